@@ -1,0 +1,114 @@
+// The paced script: a coroutine that the binding's loop drives.
+//
+// The script suspends only in a paced wait. The loop dispatches events, then
+// offers the runner a fresh clock reading; the runner resumes the script at the
+// first reading, after such a dispatch, that lies more than the wait's seconds
+// past the reading taken when the wait began. A restart drops the suspended run
+// (its frame is destroyed) and starts a new one, so there is never more than one.
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace kestro {
+
+class Script {
+public:
+    struct promise_type {
+        Script get_return_object() { return Script(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        // Ending the program may unwind through the script (the simulator ends
+        // that way); let it pass to the loop that resumed us.
+        void unhandled_exception() { throw; }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Script() = default;
+    Script(Script&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Script& operator=(Script&& other) noexcept {
+        if (this != &other) {
+            reset();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    ~Script() { reset(); }
+
+    void resume() { handle_.resume(); }
+    bool running() const { return handle_ && !handle_.done(); }
+    void reset() {
+        if (handle_) std::exchange(handle_, {}).destroy();
+    }
+
+private:
+    explicit Script(Handle h) : handle_(h) {}
+    Handle handle_;
+};
+
+class ScriptRunner {
+public:
+    explicit ScriptRunner(std::function<Script()> body) : body_(std::move(body)) {}
+
+    // Asks for a fresh run, which starts once the current round of dispatch is over.
+    void request_restart() { restart_ = true; }
+
+    // What `co_await` takes: notes the start of a wait of `seconds`.
+    auto wait(double now, double seconds) {
+        struct Awaiter {
+            ScriptRunner& runner;
+            double start, seconds;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<>) noexcept {
+                runner.wait_ = Wait{start, seconds};
+            }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{*this, now, seconds};
+    }
+
+    // Starts a requested run, or resumes the one whose wait is over; true when
+    // script code ran.
+    bool resume(double now) {
+        if (restart_) {
+            restart_ = false;
+            wait_.reset();
+            current_ = Script{};        // drop the old run before the new one allocates
+            current_ = body_();
+            current_.resume();
+            return true;
+        }
+        if (!due(now)) return false;
+        wait_.reset();
+        current_.resume();
+        return true;
+    }
+
+    // No wait can end before this reading; empty when nothing waits.
+    std::optional<double> wake_time() const {
+        if (restart_) return 0.0;
+        if (!wait_) return std::nullopt;
+        return wait_->start + wait_->seconds;
+    }
+
+    bool due(double now) const {
+        return restart_ || (wait_ && now - wait_->start > wait_->seconds);
+    }
+
+    bool has_run() const { return current_.running(); }
+
+private:
+    struct Wait {
+        double start, seconds;
+    };
+    std::function<Script()> body_;
+    Script current_;
+    std::optional<Wait> wait_;
+    bool restart_ = false;
+};
+
+}  // namespace kestro

@@ -1,0 +1,28 @@
+// The pictures of assets/, embedded at build time, and their decoding into
+// plain pixels. Any binding may use this; the program logic never does.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace kestro::rt {
+
+// The bytes of the asset file at this path under assets/; empty if there is none.
+std::span<const std::uint8_t> asset_bytes(std::string_view name);
+
+// The names of all embedded assets.
+std::vector<std::string_view> asset_names();
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;   // rows top to bottom, 4 bytes a pixel
+};
+
+// Decodes a BMP, ICO or CUR asset (the first image of an icon or pointer file).
+// Throws std::runtime_error for an asset that is missing or unreadable: the
+// pictures are part of the program, so that is a build fault.
+Pixels decode_asset(std::string_view name);
+
+}  // namespace kestro::rt

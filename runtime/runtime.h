@@ -1,0 +1,213 @@
+// The contract the program logic runs on.
+//
+// The logic (startup/, saver/, animation/, config/) sees this header and the
+// standard library only. Each binding under runtime/ implements every pure
+// virtual below; which binding a product uses is decided by what the build
+// links, never at run time. Positions and sizes are twips (1/1440 inch, 15 to
+// a pixel) held as float, x to the right, y downwards.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestro::rt {
+
+using Twips = float;
+inline constexpr int kTwipsPerPixel = 15;
+
+struct Color {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+// A decoded picture. Bindings derive from it to keep their native form next to
+// the pixels. Pictures are compared by identity: two sprites show "the same
+// picture" only when they hold the same object.
+class Picture {
+public:
+    Picture(int width_px, int height_px, std::string origin)
+        : width_px_(width_px), height_px_(height_px), origin_(std::move(origin)) {}
+    virtual ~Picture() = default;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    int width_px() const { return width_px_; }
+    int height_px() const { return height_px_; }
+    // The layout element the picture was loaded for, as "Name" or "Name(i)".
+    const std::string& origin() const { return origin_; }
+
+private:
+    int width_px_, height_px_;
+    std::string origin_;
+};
+using PictureRef = std::shared_ptr<const Picture>;
+
+// An image element. It shows its picture unstretched, so giving it a picture
+// gives it the picture's size. Bindings read sprites when they draw.
+class Sprite {
+public:
+    Twips left() const { return left_; }
+    Twips top() const { return top_; }
+    Twips width() const { return width_; }
+    Twips height() const { return height_; }
+    bool visible() const { return visible_; }
+    const PictureRef& picture() const { return picture_; }
+
+    void set_left(Twips v) { left_ = v; }
+    void set_top(Twips v) { top_ = v; }
+    void set_visible(bool v) { visible_ = v; }
+    void set_picture(PictureRef p) {
+        width_ = Twips(p->width_px() * kTwipsPerPixel);
+        height_ = Twips(p->height_px() * kTwipsPerPixel);
+        picture_ = std::move(p);
+    }
+
+private:
+    Twips left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = false;
+    PictureRef picture_;
+};
+
+// ---- Layouts: what a window and its elements look like when loaded ----------
+
+enum class ElementKind { sprite, label, frame, push_button, timer };
+
+struct Font {
+    std::string face;      // empty: the platform's default font
+    float points = 0;      // 0: the default size
+    bool italic = false;
+    int weight = 400;
+    int charset = 0;
+};
+
+struct ElementLayout {
+    std::string name;
+    int index = -1;                // position in its array; -1 when not in one
+    ElementKind kind = ElementKind::sprite;
+    Twips left = 0, top = 0, width = 0, height = 0;
+    bool visible = true;
+    std::string picture;           // sprites: the asset the picture is decoded from
+    std::string text;              // labels, frames, push buttons
+    Color fore{}, back{};
+    Font font{};
+    int tab_index = -1;            // -1: takes no place in the tab order
+    int container = -1;            // element index of the frame it sits in, -1: the window
+    int interval_ms = 0;           // timers: enabled from load, ticking at this interval
+
+    // "Name" or "Name(i)", as the program's own names are written.
+    std::string label() const {
+        return index < 0 ? name : name + "(" + std::to_string(index) + ")";
+    }
+};
+
+enum class WindowState { normal, maximized };
+
+struct WindowLayout {
+    std::string name;
+    std::string title;
+    bool border_and_title = false;
+    WindowState state = WindowState::normal;
+    // The working area (inside any border and title bar), from the screen's corner.
+    Twips left = 0, top = 0, width = 0, height = 0;
+    Color back{};
+    std::string icon;              // asset of the window icon
+    std::string pointer;           // asset of the mouse pointer; empty: the usual arrow
+    std::vector<ElementLayout> elements;   // stacking order, topmost first
+};
+
+// ---- Events ------------------------------------------------------------------
+
+// What the program keeps per window that a trace may show. Bindings other than
+// the simulator ignore it.
+struct TracedState {
+    std::optional<std::int64_t> frame;
+    std::optional<int> mode;
+};
+
+// Implemented by the program's windows. The binding calls these from its
+// dispatch, one at a time, on the one thread. An event left alone has no handler.
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    virtual void focus_gained() {}
+    virtual void focus_lost() {}
+    virtual void key_down() {}
+    virtual void mouse_down() {}
+    virtual void mouse_move() {}
+    virtual void click(std::size_t /*element*/) {}
+    virtual void tick(std::size_t /*element*/) {}
+
+    // The paced script: after every round of dispatch the loop calls
+    // resume_script with a fresh clock reading. It returns true when script code
+    // ran (a run started, or a wait ended); the loop then dispatches again at
+    // once. script_wake_time is the clock reading before which no wait can end;
+    // a binding sleeps no longer than that.
+    virtual bool resume_script(double /*now*/) { return false; }
+    virtual std::optional<double> script_wake_time() const { return std::nullopt; }
+    // Whether a wait would end at this reading (a loop that steps its clock in
+    // fixed quanta uses it to find the first reading that ends the wait).
+    virtual bool script_due(double /*now*/) const { return false; }
+
+    virtual TracedState traced_state() const { return {}; }
+};
+
+struct Geometry {
+    Twips left = 0, top = 0, width = 0, height = 0;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+    // The element at this position of the layout; sprites only.
+    virtual Sprite& sprite(std::size_t element) = 0;
+    // Outer geometry as shown (before showing: as it will be shown).
+    virtual Geometry geometry() const = 0;
+};
+
+enum class ShowStyle { modeless, modal };
+
+// Why the program ended; only the simulator's trace reports it.
+enum class EndCause { key_down, mouse_down, mouse_move, okay, other_copy, no_window, time_limit };
+
+struct ScreenSize {
+    Twips width = 0, height = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // The arguments after the program name, joined into one string.
+    virtual std::string command_line() const = 0;
+    virtual bool other_copy_running() = 0;
+    virtual ScreenSize screen_size() const = 0;
+    // Creates the window and every element of the layout, one picture object
+    // per sprite; the window's timers are enabled from now on. Not shown yet.
+    virtual std::unique_ptr<Window> load_window(const WindowLayout& layout, EventSink& sink) = 0;
+    // Modeless: shows and returns. Modal: shows, takes the focus, and
+    // dispatches events until the window is closed.
+    virtual void show_window(Window& window, ShowStyle style) = 0;
+    // Seconds, monotonic; only differences mean anything.
+    virtual double clock() const = 0;
+    // The next number of a fixed uniform sequence in [0, 1), never seeded.
+    virtual double random() = 0;
+    // Ends the program at once; nothing after the call runs.
+    [[noreturn]] virtual void end_program(EndCause cause) = 0;
+};
+
+// The program, as a binding starts it: `run_program` runs the start-up once and
+// returns the windows it left loaded; the binding dispatches their events while
+// any is loaded, and ends the program when none is.
+class Program {
+public:
+    virtual ~Program() = default;
+    virtual void Main() = 0;
+    virtual bool has_window() const = 0;
+};
+std::unique_ptr<Program> make_program(Platform& platform);
+
+}  // namespace kestro::rt

@@ -1,0 +1,88 @@
+// The simulated binding: the whole program, headless and deterministic.
+//
+// A virtual clock in whole microseconds moves only while the loop sleeps, and
+// then jumps straight to the next deadline: a timer tick, the end of the
+// script's wait, or a scripted event. Dispatching takes no virtual time. What the
+// saver window shows is written as JSON Lines (see trace.h). Ending the program
+// unwinds to `run` by an exception, so one process can run many programs.
+// Limits: windows never close by themselves; only the saver window is traced.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/common/fixed_random.h"
+#include "runtime/runtime.h"
+
+namespace kestro::sim {
+
+enum class EventKind { focus_lost, focus_gained, key_down, mouse_down, mouse_move, click };
+
+struct ScriptedEvent {
+    std::int64_t at_us = 0;
+    EventKind kind = EventKind::key_down;
+};
+
+struct Options {
+    int width_px = 1024, height_px = 768;
+    std::int64_t limit_us = 60'000'000;
+    bool other_copy = false;
+    std::vector<ScriptedEvent> events;   // in the order given; delivered by time, ties in order
+    std::string command_line;
+};
+
+const char* event_name(EventKind kind);
+const char* end_name(rt::EndCause cause);
+
+class SimWindow;
+class Trace;
+
+class SimPlatform final : public rt::Platform {
+public:
+    // `trace` may be null: nothing is written.
+    SimPlatform(Options options, std::ostream* trace);
+    ~SimPlatform() override;
+
+    // Runs the program from Main to its end, and says why it ended.
+    rt::EndCause run(rt::Program& program);
+
+    std::int64_t now_us() const { return now_us_; }
+    // Called after every round of dispatch, for observers such as preview renderers.
+    void on_dispatch(std::function<void(std::int64_t now_us)> observer) { observer_ = std::move(observer); }
+    // The windows loaded so far, oldest first.
+    const std::vector<SimWindow*>& windows() const { return windows_; }
+
+    std::string command_line() const override;
+    bool other_copy_running() override;
+    rt::ScreenSize screen_size() const override;
+    std::unique_ptr<rt::Window> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
+    void show_window(rt::Window& window, rt::ShowStyle style) override;
+    double clock() const override;
+    double random() override;
+    [[noreturn]] void end_program(rt::EndCause cause) override;
+
+    void forget(SimWindow* window);
+
+private:
+    [[noreturn]] void loop();
+    void dispatch();
+    void deliver(const ScriptedEvent& event);
+    std::int64_t next_deadline() const;
+
+    Options options_;
+    std::unique_ptr<Trace> trace_;
+    std::int64_t now_us_ = 0;
+    std::size_t next_event_ = 0;          // into the time-sorted events
+    std::vector<ScriptedEvent> events_;
+    std::vector<SimWindow*> windows_;
+    SimWindow* focus_ = nullptr;
+    bool focus_gained_pending_ = false;
+    rt::FixedRandom random_;
+    std::function<void(std::int64_t)> observer_;
+};
+
+}  // namespace kestro::sim

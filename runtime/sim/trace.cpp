@@ -1,0 +1,87 @@
+#include "runtime/sim/trace.h"
+
+#include <charconv>
+#include <ostream>
+
+#include "runtime/sim/sim_window.h"
+
+namespace kestro::sim {
+namespace {
+
+std::optional<std::size_t> find(const rt::WindowLayout& layout, std::string_view name, int index) {
+    for (std::size_t i = 0; i < layout.elements.size(); ++i)
+        if (layout.elements[i].name == name && layout.elements[i].index == index) return i;
+    return std::nullopt;
+}
+
+template <typename T>
+std::string or_null(const std::optional<T>& v) {
+    return v ? std::to_string(*v) : "null";
+}
+
+}  // namespace
+
+std::string format_seconds(std::int64_t us) {
+    std::string s = (us < 0 ? "-" : "") + std::to_string((us < 0 ? -us : us) / 1'000'000);
+    std::int64_t frac = (us < 0 ? -us : us) % 1'000'000;
+    if (frac == 0) return s;
+    std::string digits = std::to_string(frac);
+    digits.insert(0, 6 - digits.size(), '0');
+    while (digits.back() == '0') digits.pop_back();
+    return s + "." + digits;
+}
+
+std::string format_twips(rt::Twips value) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    std::string s(buf, end);
+    if (s == "-0") s = "0";
+    return s;
+}
+
+void Trace::begin(std::int64_t t_us) { out_ << "{\"t\":" << format_seconds(t_us) << ","; }
+
+void Trace::show(std::int64_t t_us, const SimWindow& window) {
+    const rt::Geometry g = window.geometry();
+    begin(t_us);
+    out_ << "\"show\":\"" << window.layout().name << "\",\"left\":" << format_twips(g.left)
+         << ",\"top\":" << format_twips(g.top) << ",\"width\":" << format_twips(g.width)
+         << ",\"height\":" << format_twips(g.height) << "}\n";
+}
+
+void Trace::event(std::int64_t t_us, const char* name) {
+    begin(t_us);
+    out_ << "\"event\":\"" << name << "\"}\n";
+}
+
+void Trace::end(std::int64_t t_us, const char* cause) {
+    begin(t_us);
+    out_ << "\"end\":\"" << cause << "\"}\n";
+    out_.flush();
+}
+
+void Trace::state(std::int64_t t_us, SimWindow& window, bool force) {
+    const auto stage_at = find(window.layout(), "imgSaver", 0);
+    const auto banner_at = find(window.layout(), "Image1", -1);
+    if (!stage_at || !banner_at) return;
+    const rt::Sprite& s = window.sprite(*stage_at);
+    const rt::Sprite& b = window.sprite(*banner_at);
+    const Shown now{s.left(), s.top(), s.width(), s.height(), s.picture().get(),
+                    b.visible(), b.visible() ? b.left() : 0, b.visible() ? b.top() : 0};
+    if (!force && last_ == now) return;
+    last_ = now;
+
+    const rt::TracedState vars = window.sink().traced_state();
+    begin(t_us);
+    out_ << "\"mode\":" << or_null(vars.mode) << ",\"frame\":" << or_null(vars.frame) << ",\"stage\":["
+         << format_twips(s.left()) << "," << format_twips(s.top()) << "," << format_twips(s.width())
+         << "," << format_twips(s.height()) << "],\"picture\":\""
+         << (s.picture() ? s.picture()->origin() : "") << "\",\"banner\":";
+    if (b.visible())
+        out_ << "[" << format_twips(b.left()) << "," << format_twips(b.top()) << "]";
+    else
+        out_ << "null";
+    out_ << "}\n";
+}
+
+}  // namespace kestro::sim

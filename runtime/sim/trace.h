@@ -1,0 +1,46 @@
+// The simulator's trace: JSON Lines on a stream, one record a line, numbers in
+// twips and seconds. A state record is written whenever what the saver window
+// shows (the stage sprite's rectangle and picture, the banner) has changed.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "runtime/runtime.h"
+
+namespace kestro::sim {
+
+class SimWindow;
+
+class Trace {
+public:
+    explicit Trace(std::ostream& out) : out_(out) {}
+
+    void show(std::int64_t t_us, const SimWindow& window);
+    void event(std::int64_t t_us, const char* name);
+    // Writes a state record if the saver window shows something new (or `force`).
+    void state(std::int64_t t_us, SimWindow& window, bool force);
+    void end(std::int64_t t_us, const char* cause);
+
+private:
+    struct Shown {
+        rt::Twips left, top, width, height;
+        const rt::Picture* picture;
+        bool banner_visible;
+        rt::Twips banner_left, banner_top;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    void begin(std::int64_t t_us);
+
+    std::ostream& out_;
+    std::optional<Shown> last_;
+};
+
+// Number formats of the trace: seconds from whole microseconds ("0.010001"),
+// and twips as the shortest decimal that reads back the same ("7267.5").
+std::string format_seconds(std::int64_t us);
+std::string format_twips(rt::Twips value);
+
+}  // namespace kestro::sim

@@ -1,0 +1,21 @@
+// kestro-sim: the program on the simulated binding, writing its trace to
+// standard output. Exit status 0 for any run that ended; 2 for unreadable options.
+#include <iostream>
+
+#include "runtime/sim/sim_platform.h"
+#include "tools/sim_options.h"
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const kestro::sim::ParsedOptions parsed =
+        kestro::sim::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::cerr << "kestro-sim: " << parsed.error << "\n";
+        return 2;
+    }
+    kestro::sim::SimPlatform platform(parsed.options, &std::cout);
+    auto program = kestro::rt::make_program(platform);
+    platform.run(*program);
+    std::cout.flush();
+    return 0;
+}
