@@ -1,0 +1,4 @@
+// The test program's count of live heap allocations (it replaces operator new).
+#pragma once
+
+long live_allocations();
