@@ -24,6 +24,29 @@ rt::Twips FrmSaver::random_placement(rt::Twips extent) {
     return rt::Twips(std::floor(double(extent) * platform_.random()));
 }
 
+// One row to the right, a step and a paced wait at a time, pushing `pushed`
+// along when there is one. The row ends at the same place on every screen.
+Script FrmSaver::RightwardRow(rt::Sprite* pushed) {
+    rt::Sprite& S = imgSaver(0);
+    do {
+        S.set_left(S.left() + kStep);
+        if (pushed) pushed->set_left(pushed->left() + kStep);
+        co_await StepWait(kStepSeconds);
+    } while (!(S.left() + S.width() > kRowEnd));
+}
+
+// Rows from the window's top down, as many as fit, with the frames of `mode`.
+Script FrmSaver::RowSweep(int mode) {
+    rt::Sprite& S = imgSaver(0);
+    S.set_top(window_->geometry().top);
+    AnimMode = mode;
+    do {
+        S.set_left(0);
+        co_await RightwardRow(nullptr);
+        S.set_top(S.top() + S.height());
+    } while (!(S.top() + S.height() > window_->geometry().height));
+}
+
 Script FrmSaver::Choreography() {
     rt::Sprite& S = imgSaver(0);
     rt::Sprite& B = Image1();
@@ -38,27 +61,14 @@ Script FrmSaver::Choreography() {
         do {
             S.set_left(0);
             B.set_left(S.left() + S.width());
-            do {
-                S.set_left(S.left() + kStep);
-                B.set_left(B.left() + kStep);
-                co_await StepWait(kStepSeconds);
-            } while (!(S.left() + S.width() > kRowEnd));
+            co_await RightwardRow(&B);
             B.set_top(B.top() + B.height());
             S.set_top(B.top() + B.height() - S.height());
         } while (!(S.top() + S.height() > W().height));
 
         // Phase 2: run along the rows from the top down.
         B.set_visible(false);
-        S.set_top(W().top);
-        AnimMode = 1;
-        do {
-            S.set_left(0);
-            do {
-                S.set_left(S.left() + kStep);
-                co_await StepWait(kStepSeconds);
-            } while (!(S.left() + S.width() > kRowEnd));
-            S.set_top(S.top() + S.height());
-        } while (!(S.top() + S.height() > W().height));
+        co_await RowSweep(1);
 
         // Phase 3: stand at a random spot until the idle marker has been seen often enough.
         S.set_top(random_placement(W().height));
@@ -75,25 +85,13 @@ Script FrmSaver::Choreography() {
         }
 
         // Phase 4: the row sweep again, with the second running set.
-        S.set_top(W().top);
-        AnimMode = 4;
-        do {
-            S.set_left(0);
-            do {
-                S.set_left(S.left() + kStep);
-                co_await StepWait(kStepSeconds);
-            } while (!(S.left() + S.width() > kRowEnd));
-            S.set_top(S.top() + S.height());
-        } while (!(S.top() + S.height() > W().height));
+        co_await RowSweep(4);
 
         // Phase 5: spin rightwards at a random height.
         S.set_top(random_placement(W().height));
         AnimMode = 5;
         S.set_left(0);
-        do {
-            S.set_left(S.left() + kStep);
-            co_await StepWait(kStepSeconds);
-        } while (!(S.left() + S.width() > kRowEnd));
+        co_await RightwardRow(nullptr);
 
         // Phase 6: spin leftwards from the right edge until out of sight.
         S.set_top(random_placement(W().height));

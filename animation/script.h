@@ -1,5 +1,8 @@
 // The paced script: a coroutine that the binding's loop drives.
 //
+// A script may await another script (a part of it, such as one row of steps);
+// the part runs at once and hands control back to its caller when done.
+//
 // The script suspends only in a paced wait. The loop dispatches events, then
 // offers the runner a fresh clock reading; the runner resumes the script at the
 // first reading, after such a dispatch, that lies more than the wait's seconds
@@ -18,9 +21,20 @@ namespace kestro {
 class Script {
 public:
     struct promise_type {
+        std::coroutine_handle<> caller;   // set when awaited by another script
+
+        struct ReturnToCaller {
+            bool await_ready() const noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> done) noexcept {
+                const auto caller = done.promise().caller;
+                return caller ? caller : std::noop_coroutine();
+            }
+            void await_resume() const noexcept {}
+        };
+
         Script get_return_object() { return Script(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        ReturnToCaller final_suspend() noexcept { return {}; }
         void return_void() {}
         // Ending the program may unwind through the script (the simulator ends
         // that way); let it pass to the loop that resumed us.
@@ -38,6 +52,14 @@ public:
         return *this;
     }
     ~Script() { reset(); }
+
+    // Awaiting a script runs it; the caller resumes when it is done.
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept {
+        handle_.promise().caller = caller;
+        return handle_;
+    }
+    void await_resume() const noexcept {}
 
     void resume() { handle_.resume(); }
     bool running() const { return handle_ && !handle_.done(); }
@@ -63,8 +85,8 @@ public:
             ScriptRunner& runner;
             double start, seconds;
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<>) noexcept {
-                runner.wait_ = Wait{start, seconds};
+            void await_suspend(std::coroutine_handle<> waiting) noexcept {
+                runner.wait_ = Wait{start, seconds, waiting};
             }
             void await_resume() const noexcept {}
         };
@@ -83,8 +105,10 @@ public:
             return true;
         }
         if (!due(now)) return false;
+        // The innermost script that waits; destroying current_ would destroy it too.
+        const std::coroutine_handle<> waiting = wait_->waiting;
         wait_.reset();
-        current_.resume();
+        waiting.resume();
         return true;
     }
 
@@ -104,6 +128,7 @@ public:
 private:
     struct Wait {
         double start, seconds;
+        std::coroutine_handle<> waiting;
     };
     std::function<Script()> body_;
     Script current_;

@@ -65,6 +65,8 @@ private:
     void count_input(std::int16_t& count, rt::EndCause cause);
 
     Script Choreography();
+    Script RowSweep(int mode);
+    Script RightwardRow(rt::Sprite* pushed);
     auto StepWait(double seconds) { return runner_.wait(platform_.clock(), seconds); }
     rt::Twips random_placement(rt::Twips extent);
 
