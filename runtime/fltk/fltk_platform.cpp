@@ -1,0 +1,126 @@
+#include "runtime/fltk/fltk_platform.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <limits>
+
+#include "runtime/fltk/fltk_window.h"
+
+namespace kestro::fltk {
+namespace {
+
+constexpr double kForever = 1e20;   // what Fl::wait takes as "no time limit"
+
+void say_nothing(const char*, ...) {}
+[[noreturn]] void end_quietly(const char*, ...) { std::_Exit(1); }
+
+void open_display() {
+    if (fl_display) return;
+    // The program reports nothing; FLTK's fatal errors (no display, a lost X
+    // connection) end it quietly instead of printing and exiting through exit().
+    Fl::warning = say_nothing;
+    Fl::error = say_nothing;
+    Fl::fatal = end_quietly;
+    fl_open_display();
+}
+
+// Gives a shown window the keyboard focus, as showing a window on the desktop
+// does; without a window manager nobody else would.
+void take_focus(Fl_Window& window) {
+    window.wait_for_expose();
+    XSetInputFocus(fl_display, fl_xid(&window), RevertToParent, CurrentTime);
+}
+
+}  // namespace
+
+PixelRect x_screen() {
+    open_display();
+    // The whole X screen, every monitor of it: the work area that Fl::w() and
+    // Fl::h() report leaves out panels, which a screen saver covers too.
+    return {0, 0, DisplayWidth(fl_display, fl_screen), DisplayHeight(fl_display, fl_screen)};
+}
+
+FltkPlatform::FltkPlatform(std::vector<std::string> args, bool other_copy)
+    : args_(std::move(args)), other_copy_(other_copy) {}
+
+std::string FltkPlatform::command_line() const {
+    std::string joined;
+    for (const std::string& a : args_) {
+        if (&a != &args_.front()) joined += ' ';
+        joined += a;
+    }
+    return joined;
+}
+
+bool FltkPlatform::other_copy_running() { return other_copy_; }
+
+rt::ScreenSize FltkPlatform::screen_size() const {
+    const PixelRect s = x_screen();
+    return {rt::Twips(s.w * rt::kTwipsPerPixel), rt::Twips(s.h * rt::kTwipsPerPixel)};
+}
+
+std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
+    auto window = std::make_unique<FltkWindow>(*this, layout, sink, x_screen(), clock());
+    windows_.push_back(window.get());
+    return window;
+}
+
+void FltkPlatform::forget(FltkWindow* window) { std::erase(windows_, window); }
+
+void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
+    auto& w = static_cast<FltkWindow&>(window);
+    LayoutWindow& native = w.native();
+    if (Fl_RGB_Image* icon = w.icon()) native.icon(icon);
+    native.show();
+    if (Fl_RGB_Image* pointer = w.pointer()) native.cursor(pointer, 0, 0);
+    take_focus(native);
+    if (style == rt::ShowStyle::modeless) return;
+    while (native.shown()) run_once();
+}
+
+double FltkPlatform::clock() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double FltkPlatform::random() { return random_.next(); }
+
+void FltkPlatform::end_program(rt::EndCause) { std::_Exit(0); }
+
+void FltkPlatform::dispatch() {
+    Fl::check();
+    const double now = clock();
+    // Copies: a handler may load a window.
+    for (FltkWindow* w : std::vector<FltkWindow*>(windows_)) w->run_due_ticks(now);
+    for (FltkWindow* w : windows_) w->damage_changes();
+    Fl::flush();
+}
+
+double FltkPlatform::next_deadline() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const FltkWindow* w : windows_) {
+        next = std::min(next, w->next_tick());
+        if (const auto wake = const_cast<FltkWindow*>(w)->sink().script_wake_time()) next = std::min(next, *wake);
+    }
+    return next;
+}
+
+void FltkPlatform::run_once() {
+    dispatch();
+    bool ran = false;
+    for (FltkWindow* w : std::vector<FltkWindow*>(windows_)) ran = w->sink().resume_script(clock()) || ran;
+    if (ran) return;   // a wait pumps at once after noting the clock
+    const double next = next_deadline();
+    if (next == std::numeric_limits<double>::infinity()) {
+        Fl::wait(kForever);
+        return;
+    }
+    // Fl::wait truncates to whole microseconds; one more keeps it from waking
+    // a hair early and going round for nothing.
+    Fl::wait(std::max(0.0, next - clock()) + 1e-6);
+}
+
+}  // namespace kestro::fltk

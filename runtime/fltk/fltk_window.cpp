@@ -1,0 +1,149 @@
+#include "runtime/fltk/fltk_window.h"
+
+#include <FL/Fl.H>
+
+#include <limits>
+
+#include "runtime/fltk/dialog_widgets.h"
+#include "runtime/fltk/fltk_picture.h"
+#include "runtime/fltk/fltk_platform.h"
+
+namespace kestro::fltk {
+namespace {
+
+std::vector<std::size_t> sprite_elements(const rt::WindowLayout& layout) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < layout.elements.size(); ++i)
+        if (layout.elements[i].kind == rt::ElementKind::sprite) order.push_back(i);
+    return order;
+}
+
+PixelRect element_rect(const rt::ElementLayout& e) {
+    return {to_pixels(e.left), to_pixels(e.top), to_pixels(e.width), to_pixels(e.height)};
+}
+
+void style_text(Fl_Widget& w, const rt::ElementLayout& e) {
+    const FontChoice font = to_fl_font(e.font);
+    w.labelfont(font.face);
+    w.labelsize(font.size);
+    w.labelcolor(to_fl_color(e.fore));
+    w.color(to_fl_color(e.back));
+}
+
+}  // namespace
+
+FltkWindow::FltkWindow(FltkPlatform& platform, const rt::WindowLayout& layout, rt::EventSink& sink,
+                       PixelRect screen, double now)
+    : platform_(platform), layout_(layout), sink_(sink), screen_(screen), sprites_(layout.elements.size()),
+      scene_(sprites_, sprite_elements(layout)) {
+    for (std::size_t i = 0; i < layout_.elements.size(); ++i) {
+        const rt::ElementLayout& e = layout_.elements[i];
+        if (e.kind == rt::ElementKind::timer) timers_.push_back({i, e.interval_ms / 1000.0, now + e.interval_ms / 1000.0});
+        if (e.kind != rt::ElementKind::sprite) continue;
+        rt::Sprite& s = sprites_[i];
+        s.set_picture(load_picture(e.picture, e.label()));
+        s.set_left(e.left);
+        s.set_top(e.top);
+        s.set_visible(e.visible);
+    }
+    if (!layout_.icon.empty()) icon_ = std::make_unique<OwnedImage>(rt::decode_asset(layout_.icon));
+    if (!layout_.pointer.empty()) pointer_ = std::make_unique<OwnedImage>(rt::decode_asset(layout_.pointer));
+
+    const bool maximized = layout_.state == rt::WindowState::maximized;
+    const PixelRect area = maximized ? screen_
+                                     : PixelRect{to_pixels(layout_.left), to_pixels(layout_.top),
+                                                 to_pixels(layout_.width), to_pixels(layout_.height)};
+    native_ = std::make_unique<LayoutWindow>(area.x, area.y, area.w, area.h, sink_, scene_);
+    native_->color(to_fl_color(layout_.back));
+    if (!layout_.border_and_title) native_->set_override();   // no frame, placed exactly, above managed windows
+    if (!layout_.title.empty()) native_->copy_label(layout_.title.c_str());
+    native_->callback([](Fl_Widget*, void* data) {
+        // Escape reaches a window's callback as a close request too; it is no close.
+        if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+        static_cast<FltkPlatform*>(data)->end_program(rt::EndCause::no_window);
+    }, &platform_);
+    build_widgets();
+    native_->end();
+}
+
+FltkWindow::~FltkWindow() { platform_.forget(this); }
+
+// Widgets are added bottom-most first: FLTK draws its children in order.
+void FltkWindow::build_widgets() {
+    std::vector<Fl_Group*> frames(layout_.elements.size(), nullptr);
+    for (std::size_t n = layout_.elements.size(); n-- > 0;) {
+        const rt::ElementLayout& e = layout_.elements[n];
+        PixelRect r = element_rect(e);
+        Fl_Group* parent = native_.get();
+        if (e.container >= 0 && frames[std::size_t(e.container)]) {
+            parent = frames[std::size_t(e.container)];
+            r.x += parent->x();
+            r.y += parent->y();
+        }
+        Fl_Widget* w = nullptr;
+        switch (e.kind) {
+            case rt::ElementKind::push_button: {
+                auto* b = new PushButton(r.x, r.y, r.w, r.h, nullptr);
+                b->copy_label(e.text.c_str());
+                b->callback([](Fl_Widget* button, void* index) {
+                    static_cast<LayoutWindow*>(button->window())->sink().click(reinterpret_cast<std::size_t>(index));
+                }, reinterpret_cast<void*>(n));
+                w = b;
+                break;
+            }
+            case rt::ElementKind::frame: {
+                auto* f = new CaptionFrame(r.x, r.y, r.w, r.h, nullptr);
+                f->copy_label(e.text.c_str());
+                f->end();
+                frames[n] = f;
+                w = f;
+                style_text(*w, e);
+                break;
+            }
+            case rt::ElementKind::label:
+                w = new WrappedLabel(r.x, r.y, r.w, r.h, e.text);
+                style_text(*w, e);
+                break;
+            case rt::ElementKind::sprite:
+            case rt::ElementKind::timer:
+                continue;   // sprites are drawn by the scene; timers are not drawn
+        }
+        if (!e.visible) w->hide();
+        parent->add(w);
+    }
+}
+
+rt::Sprite& FltkWindow::sprite(std::size_t element) { return sprites_.at(element); }
+
+rt::Geometry FltkWindow::geometry() const {
+    // Without a frame a maximized window is the screen; a normal one is its
+    // working area (the window manager's frame is not known before showing).
+    const auto tw = [](int px) { return rt::Twips(px * rt::kTwipsPerPixel); };
+    if (layout_.state == rt::WindowState::maximized)
+        return {tw(screen_.x), tw(screen_.y), tw(screen_.w), tw(screen_.h)};
+    return {layout_.left, layout_.top, layout_.width, layout_.height};
+}
+
+Fl_RGB_Image* FltkWindow::icon() const { return icon_ ? icon_->image.get() : nullptr; }
+Fl_RGB_Image* FltkWindow::pointer() const { return pointer_ ? pointer_->image.get() : nullptr; }
+
+void FltkWindow::run_due_ticks(double now) {
+    for (Timer& t : timers_) {
+        if (t.next > now) continue;
+        // Scheduled from the previous deadline; deadlines missed meanwhile merge into this tick.
+        while (t.next <= now) t.next += t.interval;
+        sink_.tick(t.element);
+    }
+}
+
+double FltkWindow::next_tick() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const Timer& t : timers_) next = std::min(next, t.next);
+    return next;
+}
+
+void FltkWindow::damage_changes() {
+    for (const PixelRect& r : scene_.take_changes()) native_->damage(FL_DAMAGE_USER1, r.x, r.y, r.w, r.h);
+}
+
+}  // namespace kestro::fltk

@@ -1,0 +1,65 @@
+#include "runtime/fltk/layout_window.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+namespace kestro::fltk {
+
+LayoutWindow::LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, const SpriteScene& scene)
+    : Fl_Double_Window(x, y, w, h), sink_(sink), scene_(scene) {}
+
+// Widgets see an event first; what none of them uses reaches the window's own
+// handlers. Key release, button release, the wheel, entering and leaving have
+// no handler and are taken silently, so FLTK does nothing of its own with them
+// (Escape, for one, would otherwise close the window).
+int LayoutWindow::handle(int event) {
+    const int used = Fl_Double_Window::handle(event);
+    switch (event) {
+        case FL_FOCUS:
+            // A widget that took the focus holds it instead of the window.
+            if (!used) focus(true);
+            return 1;
+        case FL_UNFOCUS:
+            focus(false);
+            return 1;
+        case FL_KEYBOARD:   // each key-down, auto-repeated ones included
+            if (!used) sink_.key_down();
+            return 1;
+        case FL_PUSH:
+            if (!used) sink_.mouse_down();
+            return 1;
+        case FL_MOVE:
+        case FL_DRAG:
+            sink_.mouse_move();
+            return 1;
+        case FL_KEYUP:
+        case FL_RELEASE:
+        case FL_MOUSEWHEEL:
+        case FL_ENTER:
+        case FL_LEAVE:
+        case FL_SHORTCUT:
+            return 1;
+        default:
+            return used;
+    }
+}
+
+void LayoutWindow::focus(bool gained) {
+    // FLTK may report a state twice (from X and from its own focus moves); the
+    // program hears of changes only.
+    if (gained == focused_) return;
+    focused_ = gained;
+    if (gained)
+        sink_.focus_gained();
+    else
+        sink_.focus_lost();
+}
+
+void LayoutWindow::draw() {
+    // The clip is the damaged region; everything below is drawn inside it only.
+    fl_rectf(0, 0, w(), h(), color());
+    scene_.draw();
+    draw_children();
+}
+
+}  // namespace kestro::fltk
