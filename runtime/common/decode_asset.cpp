@@ -7,7 +7,7 @@
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
 namespace kestro::rt {
 namespace {

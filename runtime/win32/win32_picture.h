@@ -1,0 +1,34 @@
+// Pictures of the Win32 binding: decoded once into a 32-bit DIB section that
+// the window blits unstretched; and the mouse pointer made from a CUR asset.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "runtime/common/assets.h"
+#include "runtime/runtime.h"
+
+namespace kestro::win32 {
+
+class Win32Picture final : public rt::Picture {
+public:
+    Win32Picture(const rt::Pixels& pixels, std::string origin);
+    ~Win32Picture() override;
+
+    HBITMAP bitmap() const { return bitmap_; }
+    // Every pixel opaque: a plain copy. None opaque: nothing to draw.
+    bool opaque() const { return opaque_; }
+    bool invisible() const { return invisible_; }
+
+private:
+    HBITMAP bitmap_ = nullptr;   // top-down, premultiplied BGRA
+    bool opaque_ = true;
+    bool invisible_ = false;
+};
+
+// The pointer stored in a CUR asset (its first image, with its hot spot).
+HCURSOR cursor_from_asset(std::string_view name);
+
+}  // namespace kestro::win32

@@ -1,0 +1,96 @@
+// A window of the Win32 binding, built from a layout.
+//
+// A layout without border and title bar becomes a borderless top-most popup;
+// maximized, it covers the primary screen exactly. A layout with them becomes
+// a captioned window driven by the dialog manager (Tab, Enter, Space), whose
+// labels, frames and push buttons are standard child controls. Sprites are not
+// controls: the window blits their pictures unstretched, in stacking order, and
+// repaints only the rectangles whose content changed. Timers tick from the
+// loop's clock, each scheduled from its previous deadline.
+// Limits: labels, frames and buttons are fixed once created (no operation
+// changes them); sprites cannot overlap controls visibly in a useful way.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "runtime/runtime.h"
+
+namespace kestro::win32 {
+
+class Win32Platform;
+
+class Win32Window final : public rt::Window {
+public:
+    Win32Window(Win32Platform& platform, const rt::WindowLayout& layout, rt::EventSink& sink);
+    ~Win32Window() override;
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    rt::Sprite& sprite(std::size_t element) override;
+    rt::Geometry geometry() const override;
+
+    // Shows the window; `take_focus` makes it the active, focused window.
+    void show(bool take_focus);
+    // False once the native window has been closed.
+    bool open() const { return hwnd_ != nullptr; }
+    HWND hwnd() const { return hwnd_; }
+    // Keyboard input goes through the dialog manager.
+    bool dialog() const { return layout_.border_and_title; }
+    rt::EventSink& sink() { return sink_; }
+    const rt::EventSink& sink() const { return sink_; }
+
+    // Runs the ticks due by `now` (clock counts); ticks missed meanwhile merge into one.
+    void run_due_ticks(std::int64_t now);
+    std::optional<std::int64_t> next_tick() const;
+    // Repaints, at once, the rectangles whose sprites changed since the last paint.
+    void repaint_changes();
+
+private:
+    struct Timer {
+        std::size_t element;
+        std::int64_t interval, next;   // clock counts
+    };
+    // What a sprite shows on screen: its rectangle and picture, or nothing.
+    struct Shown {
+        RECT rect{};
+        const rt::Picture* picture = nullptr;
+        bool operator==(const Shown& o) const { return picture == o.picture && EqualRect(&rect, &o.rect); }
+    };
+
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle_input(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle_control_colour(WPARAM wparam, LPARAM lparam);
+    LRESULT pass_on(UINT message, WPARAM wparam, LPARAM lparam);
+    void create_native();
+    void create_controls();
+    void load_sprites();
+    Shown shown_state(std::size_t element) const;
+    void invalidate_changes();
+    void paint();
+    void draw_sprite(HDC target, const Shown& shown);
+
+    Win32Platform& platform_;
+    rt::WindowLayout layout_;
+    rt::EventSink& sink_;
+    HWND hwnd_ = nullptr;
+    HCURSOR pointer_ = nullptr;        // null: the usual arrow
+    HBRUSH back_brush_ = nullptr;
+    std::vector<rt::Sprite> sprites_;  // one per element; only sprites are used
+    std::vector<Shown> shown_;         // per element, as last painted
+    std::vector<HWND> controls_;       // per element; null where it is not a control
+    std::vector<HFONT> fonts_;         // created for the controls, deleted with the window
+    std::vector<HBRUSH> brushes_;      // per element background, null where unused
+    std::vector<Timer> timers_;
+    HDC back_dc_ = nullptr;            // off-screen copy of the client area
+    HBITMAP back_bitmap_ = nullptr;
+    HGDIOBJ back_old_ = nullptr;
+    HDC source_dc_ = nullptr;          // selects a picture for blitting
+    POINT last_pointer_{LONG_MIN, LONG_MIN};
+};
+
+}  // namespace kestro::win32

@@ -1,0 +1,123 @@
+// The window procedure of a Win32Window: native messages become calls of the
+// program's handlers; everything else gets the usual handling.
+//
+// The saver kind (no border, no title bar) swallows system keys after counting
+// them, so Alt does not open a menu loop and Alt+F4 does not close the saver:
+// every key-down is input and nothing else. A pointer that has not moved raises
+// no mouse-move: Windows sends WM_MOUSEMOVE also when a window appears under a
+// still pointer or the pointer's shape changes.
+#include <windowsx.h>
+
+#include "runtime/win32/win32_window.h"
+
+namespace kestro::win32 {
+namespace {
+
+constexpr int kFirstControlId = 100;
+
+}  // namespace
+
+LRESULT CALLBACK Win32Window::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return GetClassLongPtrW(hwnd, GCL_CBWNDEXTRA) ? DefDlgProcW(hwnd, message, wparam, lparam)
+                                                           : DefWindowProcW(hwnd, message, wparam, lparam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+    }
+    return self->handle(message, wparam, lparam);
+}
+
+LRESULT Win32Window::pass_on(UINT message, WPARAM wparam, LPARAM lparam) {
+    return dialog() ? DefDlgProcW(hwnd_, message, wparam, lparam) : DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_PAINT:
+            paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;   // painting fills the background itself
+        case WM_SETCURSOR:
+            if (pointer_ && LOWORD(lparam) == HTCLIENT) {
+                SetCursor(pointer_);
+                return TRUE;
+            }
+            break;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORDLG:
+            return handle_control_colour(wparam, lparam);
+        case WM_COMMAND:
+            if (HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) >= kFirstControlId &&
+                std::size_t(LOWORD(wparam) - kFirstControlId) < layout_.elements.size()) {
+                sink_.click(std::size_t(LOWORD(wparam) - kFirstControlId));
+                return 0;
+            }
+            return 0;   // no other command has a handler, Escape's IDCANCEL included
+        case WM_CLOSE:
+            DestroyWindow(hwnd_);
+            return 0;
+        default:
+            return handle_input(message, wparam, lparam);
+    }
+    return pass_on(message, wparam, lparam);
+}
+
+LRESULT Win32Window::handle_input(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_SETFOCUS:
+            sink_.focus_gained();
+            break;
+        case WM_KILLFOCUS:
+            sink_.focus_lost();
+            break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            sink_.key_down();
+            if (!dialog()) return 0;
+            break;
+        case WM_SYSKEYUP:
+        case WM_SYSCHAR:
+            if (!dialog()) return 0;
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            sink_.mouse_down();
+            return 0;
+        case WM_XBUTTONDOWN:
+            sink_.mouse_down();
+            return TRUE;
+        case WM_MOUSEMOVE: {
+            const POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+            if (p.x == last_pointer_.x && p.y == last_pointer_.y) return 0;
+            last_pointer_ = p;
+            sink_.mouse_move();
+            return 0;
+        }
+        default:
+            break;
+    }
+    return pass_on(message, wparam, lparam);
+}
+
+LRESULT Win32Window::handle_control_colour(WPARAM wparam, LPARAM lparam) {
+    const HDC dc = reinterpret_cast<HDC>(wparam);
+    const HWND control = reinterpret_cast<HWND>(lparam);
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (!control || controls_[i] != control || !brushes_[i]) continue;
+        const rt::ElementLayout& e = layout_.elements[i];
+        SetTextColor(dc, RGB(e.fore.r, e.fore.g, e.fore.b));
+        SetBkColor(dc, RGB(e.back.r, e.back.g, e.back.b));
+        return reinterpret_cast<LRESULT>(brushes_[i]);
+    }
+    return reinterpret_cast<LRESULT>(back_brush_);
+}
+
+}  // namespace kestro::win32
