@@ -39,7 +39,7 @@ FontChoice to_fl_font(const rt::Font& font) {
     int face = FL_HELVETICA;
     if (font.italic) face += FL_ITALIC;
     if (font.weight >= 600) face += FL_BOLD;
-    const Fl_Fontsize size = font.points > 0 ? Fl_Fontsize(std::lround(font.points * 96.0 / 72.0)) : FL_NORMAL_SIZE;
+    const Fl_Fontsize size = font.points > 0 ? Fl_Fontsize(std::lround(font.points * 96.0 / 72.0)) : kDefaultFontSize;
     return {Fl_Font(face), size};
 }
 
@@ -58,11 +58,11 @@ void CaptionFrame::draw() {
     const int line_y = y() + text_h / 2;
     fl_rectf(x(), y(), w(), h(), color());
     fl_draw_box(FL_ENGRAVED_FRAME, x(), line_y, w(), h() - (line_y - y()), color());
-    if (label() && *label()) {
-        const int text_x = x() + 8, text_w = int(fl_width(label())) + 4;
+    if (!caption_.empty()) {
+        const int text_x = x() + 8, text_w = int(fl_width(caption_.c_str())) + 4;
         fl_rectf(text_x, y(), text_w, text_h, color());
         fl_color(labelcolor());
-        fl_draw(label(), text_x + 2, y() + text_h - fl_descent());
+        fl_draw(caption_.c_str(), text_x + 2, y() + text_h - fl_descent());
     }
     draw_children();
 }

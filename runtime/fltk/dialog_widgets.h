@@ -17,8 +17,12 @@ namespace kestro::fltk {
 
 Fl_Color to_fl_color(rt::Color c);
 
+// The size of the platform's default font, in pixels.
+inline constexpr Fl_Fontsize kDefaultFontSize = 12;
+
 // The face of a layout font: FLTK's sans serif (its stand-in for any face it
-// lacks), italic and bold as asked; a size in points at 96 dots an inch.
+// lacks), italic and bold as asked; a size in points at 96 dots an inch, or the
+// default size.
 struct FontChoice {
     Fl_Font face;
     Fl_Fontsize size;
@@ -35,8 +39,13 @@ public:
 // A box drawn as an etched line with its caption set into the top edge.
 class CaptionFrame final : public Fl_Group {
 public:
-    CaptionFrame(int x, int y, int w, int h, const char* caption) : Fl_Group(x, y, w, h, caption) {}
+    // The caption is not FLTK's label, which FLTK would draw outside the box.
+    CaptionFrame(int x, int y, int w, int h, std::string caption)
+        : Fl_Group(x, y, w, h), caption_(std::move(caption)) {}
     void draw() override;
+
+private:
+    std::string caption_;
 };
 
 // Text broken into lines at blanks to fit the width; only the lines that fit

@@ -68,49 +68,51 @@ FltkWindow::FltkWindow(FltkPlatform& platform, const rt::WindowLayout& layout, r
 
 FltkWindow::~FltkWindow() { platform_.forget(this); }
 
-// Widgets are added bottom-most first: FLTK draws its children in order.
+// Widgets are made first and placed afterwards, bottom-most first (FLTK draws
+// its children in order), so a frame exists before the elements it contains.
 void FltkWindow::build_widgets() {
-    std::vector<Fl_Group*> frames(layout_.elements.size(), nullptr);
+    Fl_Group::current(nullptr);   // nothing adds itself to a group while being made
+    std::vector<Fl_Widget*> widgets(layout_.elements.size(), nullptr);
+    for (std::size_t n = 0; n < layout_.elements.size(); ++n) widgets[n] = make_widget(layout_.elements[n], n);
     for (std::size_t n = layout_.elements.size(); n-- > 0;) {
         const rt::ElementLayout& e = layout_.elements[n];
-        PixelRect r = element_rect(e);
+        if (!widgets[n]) continue;
         Fl_Group* parent = native_.get();
-        if (e.container >= 0 && frames[std::size_t(e.container)]) {
-            parent = frames[std::size_t(e.container)];
-            r.x += parent->x();
-            r.y += parent->y();
+        if (e.container >= 0) {
+            parent = widgets[std::size_t(e.container)]->as_group();
+            widgets[n]->position(widgets[n]->x() + parent->x(), widgets[n]->y() + parent->y());
         }
-        Fl_Widget* w = nullptr;
-        switch (e.kind) {
-            case rt::ElementKind::push_button: {
-                auto* b = new PushButton(r.x, r.y, r.w, r.h, nullptr);
-                b->copy_label(e.text.c_str());
-                b->callback([](Fl_Widget* button, void* index) {
-                    static_cast<LayoutWindow*>(button->window())->sink().click(reinterpret_cast<std::size_t>(index));
-                }, reinterpret_cast<void*>(n));
-                w = b;
-                break;
-            }
-            case rt::ElementKind::frame: {
-                auto* f = new CaptionFrame(r.x, r.y, r.w, r.h, nullptr);
-                f->copy_label(e.text.c_str());
-                f->end();
-                frames[n] = f;
-                w = f;
-                style_text(*w, e);
-                break;
-            }
-            case rt::ElementKind::label:
-                w = new WrappedLabel(r.x, r.y, r.w, r.h, e.text);
-                style_text(*w, e);
-                break;
-            case rt::ElementKind::sprite:
-            case rt::ElementKind::timer:
-                continue;   // sprites are drawn by the scene; timers are not drawn
-        }
-        if (!e.visible) w->hide();
-        parent->add(w);
+        parent->add(widgets[n]);
     }
+}
+
+Fl_Widget* FltkWindow::make_widget(const rt::ElementLayout& e, std::size_t n) {
+    const PixelRect r = element_rect(e);
+    Fl_Widget* w = nullptr;
+    switch (e.kind) {
+        case rt::ElementKind::push_button:
+            w = new PushButton(r.x, r.y, r.w, r.h, nullptr);
+            w->copy_label(e.text.c_str());
+            w->labelsize(kDefaultFontSize);
+            w->callback([](Fl_Widget* button, void* index) {
+                static_cast<LayoutWindow*>(button->window())->sink().click(reinterpret_cast<std::size_t>(index));
+            }, reinterpret_cast<void*>(n));
+            break;
+        case rt::ElementKind::frame:
+            w = new CaptionFrame(r.x, r.y, r.w, r.h, e.text);
+            static_cast<CaptionFrame*>(w)->end();
+            style_text(*w, e);
+            break;
+        case rt::ElementKind::label:
+            w = new WrappedLabel(r.x, r.y, r.w, r.h, e.text);
+            style_text(*w, e);
+            break;
+        case rt::ElementKind::sprite:
+        case rt::ElementKind::timer:
+            return nullptr;   // sprites are drawn by the scene; timers are not drawn
+    }
+    if (!e.visible) w->hide();
+    return w;
 }
 
 rt::Sprite& FltkWindow::sprite(std::size_t element) { return sprites_.at(element); }

@@ -51,6 +51,7 @@ private:
         double interval, next;
     };
     void build_widgets();
+    Fl_Widget* make_widget(const rt::ElementLayout& e, std::size_t n);
 
     FltkPlatform& platform_;
     rt::WindowLayout layout_;

@@ -2,8 +2,17 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 namespace kestro::fltk {
+namespace {
+
+// FLTK also sends FL_MOVE of its own accord, to bring its idea of the widget
+// under the pointer up to date after a button release, a focus change or the
+// pointer entering; only a move that X reported is the pointer moving.
+bool pointer_moved() { return fl_xevent && fl_xevent->type == MotionNotify; }
+
+}  // namespace
 
 LayoutWindow::LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, const SpriteScene& scene)
     : Fl_Double_Window(x, y, w, h), sink_(sink), scene_(scene) {}
@@ -30,7 +39,7 @@ int LayoutWindow::handle(int event) {
             return 1;
         case FL_MOVE:
         case FL_DRAG:
-            sink_.mouse_move();
+            if (pointer_moved()) sink_.mouse_move();
             return 1;
         case FL_KEYUP:
         case FL_RELEASE:
