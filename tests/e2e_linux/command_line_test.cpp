@@ -1,0 +1,97 @@
+// Which command lines open what: anything but "/c" and "/s" ends at once with
+// no window, and "/s" ends at once beside another copy.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "tests/e2e_linux/harness.h"
+
+namespace kestro::e2e {
+namespace {
+
+bool exited_cleanly(const std::optional<int>& status) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+struct BadCommandLine {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+std::string printable(const ::testing::TestParamInfo<BadCommandLine>& info) { return info.param.name; }
+
+class BadCommandLineTest : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(BadCommandLineTest, EndsAtOnceWithoutAWindow) {
+    TempDir dir;
+    Xvfb x(320, 240);
+    Process kestro = start_kestro(x, GetParam().args, dir.path());
+    EXPECT_TRUE(exited_cleanly(kestro.wait_for(5)));
+    EXPECT_EQ(x.windows_created(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadCommandLineTest,
+    ::testing::Values(BadCommandLine{"empty", {}}, BadCommandLine{"empty_argument", {""}},
+                      BadCommandLine{"upper_S", {"/S"}}, BadCommandLine{"upper_C", {"/C"}},
+                      BadCommandLine{"c_colon_number", {"/c:123"}}, BadCommandLine{"preview", {"/p", "123"}},
+                      BadCommandLine{"password", {"/a", "5"}}, BadCommandLine{"dash_s", {"-s"}},
+                      BadCommandLine{"bare_s", {"s"}}, BadCommandLine{"s_trailing_blank", {"/s "}},
+                      BadCommandLine{"s_twice", {"/s", "/s"}}, BadCommandLine{"c_then_s", {"/c", "/s"}},
+                      BadCommandLine{"long_argument", {std::string(100'000, 's')}},
+                      BadCommandLine{"not_utf8", {"/s\xff\xfe", "\xc3\x28"}}),
+    printable);
+
+// A saver running on a private server, and room for more copies beside it.
+class OtherCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saver_.emplace(start_kestro(x_, {"/s"}, dir_.path()));
+        ASSERT_TRUE(x_.wait_for_windows(1, 10)) << "no saver window";
+    }
+    TempDir dir_;
+    Xvfb x_{320, 240};
+    std::optional<Process> saver_;
+};
+
+TEST_F(OtherCopyTest, SecondSaverEndsAtOnceWithoutAWindow) {
+    const int before = x_.windows_created();
+    Process second = start_kestro(x_, {"/s"}, dir_.path());
+    EXPECT_TRUE(exited_cleanly(second.wait_for(5)));
+    EXPECT_EQ(x_.windows_created(), before);
+    EXPECT_TRUE(saver_->running());
+}
+
+TEST_F(OtherCopyTest, DialogStillOpensBesideTheSaver) {
+    Process dialog = start_kestro(x_, {"/c"}, dir_.path());
+    EXPECT_TRUE(x_.wait_for_windows(2, 10));
+    EXPECT_TRUE(dialog.running());
+    // And a dialog counts as a running copy for the next saver.
+    saver_->signal(SIGKILL);
+    saver_->wait_for(5);
+    Process third = start_kestro(x_, {"/s"}, dir_.path());
+    EXPECT_TRUE(exited_cleanly(third.wait_for(5)));
+}
+
+TEST(OtherCopyRace, TwentySaversStartedTogetherGiveOneWindow) {
+    TempDir dir;
+    Xvfb x(320, 240);
+    std::vector<Process> savers;
+    for (int i = 0; i < 20; ++i) savers.push_back(start_kestro(x, {"/s"}, dir.path()));
+    int ended = 0;
+    eventually(15, [&] {
+        ended = 0;
+        for (Process& p : savers) ended += !p.running();
+        return ended == 19;
+    });
+    EXPECT_EQ(ended, 19);
+    EXPECT_TRUE(x.wait_for_windows(1, 10));
+    sleep_seconds(0.5);   // a late second window would show by now
+    EXPECT_EQ(x.viewable_windows().size(), 1u);
+    for (Process& p : savers)
+        if (!p.running()) {
+            EXPECT_TRUE(exited_cleanly(p.wait_for(0)));
+        }
+}
+
+}  // namespace
+}  // namespace kestro::e2e

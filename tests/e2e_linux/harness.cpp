@@ -1,0 +1,283 @@
+#include "tests/e2e_linux/harness.h"
+
+#include <X11/Xatom.h>
+#include <fcntl.h>
+#include <X11/extensions/Xfixes.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "runtime/common/assets.h"
+
+// Our own private copy of the decoder (PNG only); the one in kestro_assets reads BMP.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+extern char** environ;
+
+namespace kestro::e2e {
+
+void sleep_seconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kestro-e2e-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+// ---- Process -------------------------------------------------------------------
+
+namespace {
+
+std::vector<char*> c_strings(const std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdout_fd) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (stdout_fd < 0) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // Start with no signal blocked and every signal at its default action.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    auto args = c_strings(argv);
+    auto envp = c_strings(env);
+    const int err = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (err != 0) throw std::runtime_error("cannot start " + argv[0]);
+    return pid;
+}
+
+}  // namespace
+
+Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+    : pid_(spawn(argv, env, -1)) {}
+
+Process::Process(Process&& other) noexcept : pid_(std::exchange(other.pid_, -1)), status_(other.status_) {}
+
+Process::~Process() {
+    if (pid_ > 0 && running()) {
+        ::kill(pid_, SIGKILL);
+        wait_for(5);
+    }
+}
+
+bool Process::running() { return !wait_for(0).has_value(); }
+
+std::optional<int> Process::wait_for(double seconds) {
+    if (status_) return status_;
+    eventually(seconds, [&] {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+        return status_.has_value();
+    });
+    return status_;
+}
+
+void Process::signal(int sig) { ::kill(pid_, sig); }
+
+// ---- Images ----------------------------------------------------------------------
+
+Box non_black_box(const Image& image, Box area) {
+    int x0 = area.x + area.w, y0 = area.y + area.h, x1 = -1, y1 = -1;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            if (image.black(x, y)) continue;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    if (x1 < 0) return {};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+Box non_black_box(const Image& image) { return non_black_box(image, {0, 0, image.width, image.height}); }
+
+// ---- Xvfb ------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> base_env() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string s = *e;
+        if (s.starts_with("DISPLAY=") || s.starts_with("XDG_RUNTIME_DIR=") || s.starts_with("TMPDIR=")) continue;
+        env.push_back(s);
+    }
+    return env;
+}
+
+std::string read_line(int fd, double seconds) {
+    std::string line;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        char c;
+        if (read(fd, &c, 1) != 1) break;
+        if (c == '\n') return line;
+        line += c;
+    }
+    throw std::runtime_error("Xvfb did not start");
+}
+
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+Xvfb::Xvfb(int width, int height) : width_(width), height_(height) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                             "-nolisten", "tcp", "-noreset"},
+                    base_env());
+    close(fds[1]);
+    const std::string number = read_line(fds[0], 20);
+    close(fds[0]);
+    name_ = ":" + number;
+    XSetErrorHandler(ignore_x_errors);
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_) throw std::runtime_error("cannot open " + name_);
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+}
+
+Xvfb::~Xvfb() {
+    if (display_) XCloseDisplay(display_);
+}
+
+void Xvfb::kill_server() {
+    // Close our own connection first: Xlib would end this test process on the
+    // lost connection.
+    XCloseDisplay(display_);
+    display_ = nullptr;
+    server_->signal(SIGKILL);
+    server_->wait_for(5);
+}
+
+void Xvfb::drain_events() {
+    while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type == CreateNotify) ++created_;
+    }
+}
+
+int Xvfb::windows_created() {
+    XSync(display_, False);
+    drain_events();
+    return created_;
+}
+
+std::vector<WindowInfo> Xvfb::viewable_windows() {
+    std::vector<WindowInfo> out;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &n)) return out;
+    for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable) continue;
+        out.push_back({children[i], {a.x, a.y, a.width, a.height}, a.override_redirect != 0});
+    }
+    if (children) XFree(children);
+    return out;
+}
+
+bool Xvfb::wait_for_windows(std::size_t count, double seconds) {
+    return eventually(seconds, [&] { return viewable_windows().size() == count; });
+}
+
+Window Xvfb::input_focus() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+}
+
+int Xvfb::pointer_alpha_max() {
+    XFixesCursorImage* image = XFixesGetCursorImage(display_);
+    if (!image) return -1;
+    int alpha = 0;
+    for (int i = 0; i < image->width * image->height; ++i) alpha = std::max(alpha, int(image->pixels[i] >> 24 & 0xff));
+    XFree(image);
+    return alpha;
+}
+
+std::vector<std::string> Xvfb::env(const std::string& runtime_dir) const {
+    std::vector<std::string> env = base_env();
+    env.push_back("DISPLAY=" + name_);
+    env.push_back("XDG_RUNTIME_DIR=" + runtime_dir);
+    env.push_back("TMPDIR=" + runtime_dir);
+    return env;
+}
+
+int Xvfb::run(const std::vector<std::string>& argv) {
+    Process tool(argv, env("/nonexistent"));
+    const auto status = tool.wait_for(20);
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+}
+
+Image Xvfb::screenshot(const std::string& png_path) {
+    if (run({"import", "-window", "root", png_path}) != 0) throw std::runtime_error("import failed");
+    Image image;
+    int channels = 0;
+    unsigned char* data = stbi_load(png_path.c_str(), &image.width, &image.height, &channels, 4);
+    if (!data) throw std::runtime_error("cannot read " + png_path);
+    image.rgba.assign(data, data + std::size_t(image.width * image.height) * 4);
+    stbi_image_free(data);
+    return image;
+}
+
+// ---- kestro --------------------------------------------------------------------
+
+std::string kestro_path() { return KESTRO_BIN; }
+
+Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const std::string& runtime_dir) {
+    std::vector<std::string> argv{kestro_path()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Process(argv, x.env(runtime_dir));
+}
+
+bool pictures_are_placeholders() {
+    for (std::string_view name : rt::asset_names()) {
+        if (!name.starts_with("frames/") && name != "banner.bmp") continue;
+        const rt::Pixels p = rt::decode_asset(name);
+        for (std::size_t i = 0; i < p.rgba.size(); i += 4)
+            if (p.rgba[i] || p.rgba[i + 1] || p.rgba[i + 2]) return false;
+    }
+    return true;
+}
+
+}  // namespace kestro::e2e

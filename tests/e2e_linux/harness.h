@@ -1,0 +1,141 @@
+// What the end-to-end tests of kestro on X11 stand on: a private Xvfb per test
+// (on a free display number that Xvfb picks itself), kestro and the X tools
+// started as processes with exact argument bytes, screenshots taken with
+// ImageMagick's import, and what the X server knows about windows, focus and
+// the pointer, read back through Xlib.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestro::e2e {
+
+// A private directory (mode 0700), removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A child process; killed and reaped at the end if still running.
+class Process {
+public:
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+    ~Process();
+    Process(Process&& other) noexcept;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    int pid() const { return pid_; }
+    bool running();
+    // The wait status once the process has ended, waiting at most `seconds`.
+    std::optional<int> wait_for(double seconds);
+    void signal(int sig);
+
+private:
+    int pid_ = -1;
+    std::optional<int> status_;
+};
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    const std::uint8_t* at(int x, int y) const { return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4]; }
+    bool black(int x, int y) const { const auto* p = at(x, y); return p[0] == 0 && p[1] == 0 && p[2] == 0; }
+};
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    friend bool operator==(const Box&, const Box&) = default;
+};
+// The smallest box holding every pixel that is not black, within `area`.
+Box non_black_box(const Image& image, Box area);
+Box non_black_box(const Image& image);
+// How many pixels of `area` satisfy `pred(r, g, b)`.
+template <typename Pred>
+int count_pixels(const Image& image, Box area, Pred pred) {
+    int n = 0;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            const auto* p = image.at(x, y);
+            if (pred(p[0], p[1], p[2])) ++n;
+        }
+    return n;
+}
+
+struct WindowInfo {
+    Window id = 0;
+    Box outer;   // on the root window
+    bool override_redirect = false;
+};
+
+class Xvfb {
+public:
+    Xvfb(int width, int height);
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    const std::string& display_name() const { return name_; }
+    Display* display() const { return display_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Kills the server (as a crash would).
+    void kill_server();
+
+    // The top-level windows that are mapped now.
+    std::vector<WindowInfo> viewable_windows();
+    // Waits up to `seconds` until exactly `count` top-level windows are mapped.
+    bool wait_for_windows(std::size_t count, double seconds);
+    // How many windows were created on the server since it started.
+    int windows_created();
+    Window input_focus();
+    // The largest alpha of the pointer image the server shows now.
+    int pointer_alpha_max();
+    // Runs an X tool (xdotool and the like) on this display; its exit status.
+    int run(const std::vector<std::string>& argv);
+    // A screenshot of the whole screen by `import`, kept as `png_path` and decoded.
+    Image screenshot(const std::string& png_path);
+
+    // Environment for a process on this display with its own runtime directory.
+    std::vector<std::string> env(const std::string& runtime_dir) const;
+
+private:
+    void drain_events();
+
+    int width_, height_;
+    std::optional<Process> server_;
+    std::string name_;
+    Display* display_ = nullptr;
+    int created_ = 0;
+};
+
+// kestro, as built.
+std::string kestro_path();
+// kestro on `x` with these arguments, its lock kept in `runtime_dir`.
+Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const std::string& runtime_dir);
+
+// Whether the embedded pictures are still all black (placeholders): then no
+// figure can be seen on the screen, and tests that watch it cannot run.
+bool pictures_are_placeholders();
+
+// Runs `probe` every 20 ms until it returns true or `seconds` have passed.
+template <typename Probe>
+bool eventually(double seconds, Probe probe);
+
+void sleep_seconds(double seconds);
+
+}  // namespace kestro::e2e
+
+#include "tests/e2e_linux/harness_inl.h"

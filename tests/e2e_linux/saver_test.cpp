@@ -1,0 +1,116 @@
+// "/s" on a private X server: the window, what it shows, the pointer, the focus
+// restart, and how the saver ends on signals and on losing the X server.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+#include "tests/e2e_linux/harness.h"
+
+namespace kestro::e2e {
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr Box kFrameSize{0, 0, 55, 53};   // the largest animation frame, in pixels
+
+// The saver started and its window shown.
+class SaverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saver_.emplace(start_kestro(x_, {"/s"}, dir_.path()));
+        ASSERT_TRUE(x_.wait_for_windows(1, 10)) << "no saver window";
+        window_ = x_.viewable_windows().front();
+    }
+
+    Image shot(const std::string& name) { return x_.screenshot(dir_.path() + "/" + name + ".png"); }
+
+    // Waits for a screenshot in which only something no larger than one frame
+    // shows (the banner is hidden); the last one taken.
+    std::optional<Image> wait_for_figure_alone() {
+        std::optional<Image> found;
+        eventually(15, [&] {
+            Image s = shot("alone");
+            const Box b = non_black_box(s);
+            if (b.w > kFrameSize.w || b.h > kFrameSize.h) return false;
+            found = std::move(s);
+            return true;
+        });
+        return found;
+    }
+
+    TempDir dir_;
+    Xvfb x_{kWidth, kHeight};
+    std::optional<Process> saver_;
+    WindowInfo window_;
+};
+
+TEST_F(SaverTest, OneBorderlessBlackWindowCoversTheScreenExactly) {
+    EXPECT_EQ(window_.outer, (Box{0, 0, kWidth, kHeight}));
+    EXPECT_TRUE(window_.override_redirect) << "a window manager would frame and place it";
+    EXPECT_EQ(x_.input_focus(), window_.id);
+    // Once the banner has gone, nothing but the figure is not black.
+    const auto alone = wait_for_figure_alone();
+    ASSERT_TRUE(alone) << "the screen never showed black with at most one figure";
+    EXPECT_EQ(x_.viewable_windows().size(), 1u);
+}
+
+TEST_F(SaverTest, PointerIsInvisibleOverTheWindow) {
+    EXPECT_EQ(x_.pointer_alpha_max(), 0) << "at the start position";
+    x_.run({"xdotool", "mousemove", "5", "5"});
+    EXPECT_TRUE(saver_->running());
+    EXPECT_EQ(x_.pointer_alpha_max(), 0) << "in a corner";
+}
+
+TEST_F(SaverTest, FigureMoves) {
+    if (pictures_are_placeholders()) GTEST_SKIP() << "the pictures are still black placeholders";
+    const Box first = non_black_box(shot("move1"));
+    sleep_seconds(0.3);
+    const Box second = non_black_box(shot("move2"));
+    EXPECT_FALSE(first.empty());
+    EXPECT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+}
+
+TEST_F(SaverTest, RegainingTheFocusRestartsWithTheBanner) {
+    if (pictures_are_placeholders()) GTEST_SKIP() << "the pictures are still black placeholders";
+    ASSERT_TRUE(wait_for_figure_alone()) << "the banner never went";
+    const Window root = DefaultRootWindow(x_.display());
+    x_.run({"xdotool", "windowfocus", "--sync", std::to_string(root)});
+    x_.run({"xdotool", "windowfocus", "--sync", std::to_string(window_.id)});
+    const bool banner = eventually(5, [&] {
+        const Box b = non_black_box(shot("restart"));
+        return b.w > 200 && b.h > 200;
+    });
+    EXPECT_TRUE(banner) << "the choreography did not start over";
+    EXPECT_TRUE(saver_->running());
+}
+
+class SaverSignalTest : public SaverTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SaverSignalTest, EndsPromptlyWithoutCore) {
+    saver_->signal(GetParam());
+    const auto status = saver_->wait_for(3);
+    ASSERT_TRUE(status) << "still running";
+    ASSERT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(WTERMSIG(*status), GetParam());
+    EXPECT_FALSE(WCOREDUMP(*status));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SaverSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& param_info) { return std::string(sigabbrev_np(param_info.param)); });
+
+TEST_F(SaverTest, EndsPromptlyWhenTheXServerDies) {
+    x_.kill_server();
+    const auto status = saver_->wait_for(3);
+    ASSERT_TRUE(status) << "still running without its X server";
+    // Either ended by itself or by the broken pipe to the server; never a crash.
+    if (WIFSIGNALED(*status)) {
+        EXPECT_EQ(WTERMSIG(*status), SIGPIPE);
+    } else {
+        EXPECT_TRUE(WIFEXITED(*status));
+    }
+    EXPECT_FALSE(WIFSIGNALED(*status) && WCOREDUMP(*status));
+}
+
+}  // namespace
+}  // namespace kestro::e2e
