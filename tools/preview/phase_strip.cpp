@@ -1,0 +1,118 @@
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "runtime/sim/sim_platform.h"
+#include "runtime/sim/sim_window.h"
+#include "saver/saver_layout.h"
+#include "tools/preview/sheets.h"
+
+namespace kestro::preview {
+namespace {
+
+constexpr int kScreenW = 800, kScreenH = 600;
+constexpr int kShrink = 2;
+constexpr int kGap = 16, kLabel = 30;
+constexpr int kInset = 59;                         // pixels around the stage sprite, shown at 2x
+constexpr double kMoments[] = {0.1, 0.5, 0.9};   // where in each phase, as a share of its length
+constexpr Rgb kBack{40, 40, 48}, kInk{230, 230, 230};
+
+struct Phase {
+    int mode;
+    std::int64_t start_us, end_us;
+};
+
+const char* phase_name(int mode) {
+    switch (mode) {
+        case 2: return "push the banner";
+        case 1: return "run the rows";
+        case 3: return "stand idle";
+        case 4: return "run the rows again";
+        case 5: return "turn, rightwards";
+        case 6: return "turn, leftwards";
+    }
+    return "";
+}
+
+// Runs the saver in the simulator, calling `look` with the saver window after every round of dispatch.
+void run_saver(std::int64_t limit_us, const std::function<void(std::int64_t, sim::SimWindow&)>& look) {
+    sim::Options options;
+    options.width_px = kScreenW;
+    options.height_px = kScreenH;
+    options.limit_us = limit_us;
+    options.command_line = "/s";
+    sim::SimPlatform platform(options, nullptr);
+    platform.on_dispatch([&](std::int64_t now_us) {
+        if (!platform.windows().empty()) look(now_us, *platform.windows().front());
+    });
+    auto program = rt::make_program(platform);
+    platform.run(*program);
+}
+
+// The phases of the first cycle, from the mode the choreography sets.
+std::vector<Phase> first_cycle() {
+    std::vector<Phase> phases;
+    bool done = false;
+    run_saver(600'000'000, [&](std::int64_t now_us, sim::SimWindow& w) {
+        const std::optional<int> mode = w.sink().traced_state().mode;
+        if (done || !mode || (!phases.empty() && phases.back().mode == *mode)) return;
+        if (!phases.empty()) phases.back().end_us = now_us;
+        if (phases.size() == 6) done = true;   // the second cycle has begun
+        else phases.push_back({*mode, now_us, now_us});
+    });
+    return phases;
+}
+
+// What the window shows: its visible sprites, bottom of the stacking order first.
+Image render(sim::SimWindow& w) {
+    Image screen(kScreenW, kScreenH, {0, 0, 0});
+    const auto& elements = w.layout().elements;
+    for (std::size_t i = elements.size(); i-- > 0;) {
+        if (elements[i].kind != rt::ElementKind::sprite) continue;
+        const rt::Sprite& sprite = w.sprite(i);
+        if (!sprite.visible()) continue;
+        const auto* picture = dynamic_cast<const sim::SimPicture*>(sprite.picture().get());
+        screen.paste(picture->pixels(), int(std::lround(sprite.left() / rt::kTwipsPerPixel)),
+                     int(std::lround(sprite.top() / rt::kTwipsPerPixel)), 1);
+    }
+    return screen;
+}
+
+}  // namespace
+
+Image phase_strip() {
+    const std::vector<Phase> phases = first_cycle();
+    const int cell_w = kScreenW / kShrink, cell_h = kScreenH / kShrink;
+    const int columns = int(std::size(kMoments));
+    Image strip(kGap + columns * (cell_w + kGap), kGap + int(phases.size()) * (cell_h + kLabel + kGap), kBack);
+
+    std::vector<std::int64_t> targets;
+    for (const Phase& p : phases)
+        for (double share : kMoments) targets.push_back(p.start_us + std::int64_t(double(p.end_us - p.start_us) * share));
+    std::size_t next = 0;
+    run_saver(phases.back().end_us, [&](std::int64_t now_us, sim::SimWindow& w) {
+        while (next < targets.size() && now_us >= targets[next]) {
+            const int row = int(next) / columns, column = int(next) % columns;
+            const int left = kGap + column * (cell_w + kGap), top = kGap + row * (cell_h + kLabel + kGap);
+            char text[96];
+            std::snprintf(text, sizeof text, "%d %s  %.1f s", row + 1, phase_name(phases[std::size_t(row)].mode),
+                          double(now_us) / 1e6);
+            strip.label(text, left, top, 2, kInk);
+            const Image screen = render(w);
+            strip.paste_shrunk(screen, left, top + kLabel, kShrink);
+            // The stage sprite at twice its size, in the cell's top right corner.
+            const rt::Sprite& stage = w.sprite(element_at(w.layout(), "imgSaver", 0));
+            const int inset_left = left + cell_w - 2 * kInset - 4, inset_top = top + kLabel + 4;
+            strip.fill(inset_left - 2, inset_top - 2, 2 * kInset + 4, 2 * kInset + 4, {90, 90, 110});
+            strip.paste_zoomed(screen, int(std::lround(stage.left() / rt::kTwipsPerPixel)) - 2,
+                               int(std::lround(stage.top() / rt::kTwipsPerPixel)) - 2, kInset, kInset,
+                               inset_left, inset_top, 2);
+            ++next;
+        }
+    });
+    return strip;
+}
+
+}  // namespace kestro::preview
