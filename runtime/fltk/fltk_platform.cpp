@@ -45,7 +45,7 @@ PixelRect x_screen() {
 }
 
 FltkPlatform::FltkPlatform(std::vector<std::string> args, bool other_copy)
-    : args_(std::move(args)), other_copy_(other_copy) {}
+    : args_(std::move(args)), other_copy_(other_copy), host_(ForeignWindow::for_saver(command_line())) {}
 
 std::string FltkPlatform::command_line() const {
     std::string joined;
@@ -59,12 +59,12 @@ std::string FltkPlatform::command_line() const {
 bool FltkPlatform::other_copy_running() { return other_copy_; }
 
 rt::ScreenSize FltkPlatform::screen_size() const {
-    const PixelRect s = x_screen();
+    const PixelRect s = host_ ? host_->area() : x_screen();
     return {rt::Twips(s.w * rt::kTwipsPerPixel), rt::Twips(s.h * rt::kTwipsPerPixel)};
 }
 
 std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
-    auto window = std::make_unique<FltkWindow>(*this, layout, sink, x_screen(), clock());
+    auto window = std::make_unique<FltkWindow>(*this, layout, sink, host_ ? host_->area() : x_screen(), clock());
     windows_.push_back(window.get());
     return window;
 }
@@ -73,6 +73,15 @@ void FltkPlatform::forget(FltkWindow* window) { std::erase(windows_, window); }
 
 void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
     auto& w = static_cast<FltkWindow&>(window);
+    if (host_) {
+        // The daemon's window, already shown; the daemon keeps input and focus
+        // to itself, so the saver counts as focused from the start.
+        host_->show(w);
+        w.sink().focus_gained();
+        if (style == rt::ShowStyle::modal)
+            for (;;) run_once();
+        return;
+    }
     LayoutWindow& native = w.native();
     if (Fl_RGB_Image* icon = w.icon()) native.icon(icon);
     native.show();
@@ -95,7 +104,12 @@ void FltkPlatform::dispatch() {
     const double now = clock();
     // Copies: a handler may load a window.
     for (FltkWindow* w : std::vector<FltkWindow*>(windows_)) w->run_due_ticks(now);
-    for (FltkWindow* w : windows_) w->damage_changes();
+    for (FltkWindow* w : windows_) {
+        if (host_)
+            host_->draw_changes(*w);
+        else
+            w->damage_changes();
+    }
     Fl::flush();
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runtime/common/fixed_random.h"
+#include "runtime/fltk/foreign_window.h"
 #include "runtime/fltk/sprite_scene.h"
 #include "runtime/runtime.h"
 
@@ -51,6 +52,8 @@ private:
     bool other_copy_;
     rt::FixedRandom random_;
     std::vector<FltkWindow*> windows_;
+    // Under the xscreensaver daemon, the window the saver draws into.
+    std::unique_ptr<ForeignWindow> host_;
 };
 
 // The whole X screen in pixels; opens the display on first use.

@@ -33,6 +33,7 @@ public:
     const rt::WindowLayout& layout() const { return layout_; }
     rt::EventSink& sink() { return sink_; }
     LayoutWindow& native() { return *native_; }
+    SpriteScene& scene() { return scene_; }
     // The icon and pointer pictures of the layout, for the platform to apply
     // once the window is shown; null when the layout has none.
     Fl_RGB_Image* icon() const;

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# kestro under the real xscreensaver daemon: a private ~/.xscreensaver whose
+# programs list holds kestro alone, the daemon told to blank, the figure seen
+# moving on black; told to unblank, the daemon leaves no kestro behind.
+#
+# The daemon refuses to launch hacks as root, so as root the test runs it as an
+# unprivileged user it creates for the run (and removes afterwards). The X
+# server is the test's own and takes local connections from any user.
+. "$(dirname "$0")/lib.sh"
+command -v xscreensaver >/dev/null || fail "the xscreensaver daemon is not installed"
+
+start_xvfb 640x480
+
+hack_user=$(id -un)
+run_as=()
+if [ "$(id -u)" -eq 0 ]; then
+    hack_user=kestro-e2e
+    if ! id "$hack_user" >/dev/null 2>&1; then
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$hack_user"
+        remove_user() { userdel "$hack_user"; }
+        cleanup_hooks+=(remove_user)
+    fi
+    run_as=(runuser -u "$hack_user" --)
+fi
+
+home="$scratch/home"
+mkdir -m 700 "$home" "$home/bin" "$home/runtime"
+cp "$KESTRO" "$home/bin/kestro"
+# One hack, always that one; nothing between the command and the hack's drawing.
+cat >"$home/.xscreensaver" <<CONFIG
+mode:		one
+selected:	0
+timeout:	1:00:00
+cycle:		0:00:00
+lock:		False
+splash:		False
+fade:		False
+unfade:		False
+dpmsEnabled:	False
+programs:	$home/bin/kestro /s
+CONFIG
+chown -R "$hack_user" "$home"
+
+note "starting the daemon as $hack_user"
+"${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$home/runtime" \
+    xscreensaver --no-splash --verbose >"$scratch/daemon.log" 2>&1 &
+daemon_pid=$!
+track "$daemon_pid"
+for ((i = 0; i < 100; i++)); do
+    xscreensaver-command -version >/dev/null 2>&1 && break
+    kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended: $(tail -n 15 "$scratch/daemon.log")"
+    sleep 0.1
+done
+xscreensaver-command -version >/dev/null 2>&1 || fail "the daemon does not answer"
+
+note "blanking"
+xscreensaver-command -activate >/dev/null
+hack_pid=""
+for ((i = 0; i < 100; i++)); do
+    hack_pid=$(pgrep -x -f "$home/bin/kestro /s" || true)
+    [ -n "$hack_pid" ] && break
+    sleep 0.1
+done
+[ -n "$hack_pid" ] || fail "the daemon did not start kestro: $(tail -n 15 "$scratch/daemon.log")"
+sleep 0.5
+expect_saver_shown root "" "$scratch/blank"
+kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended under the daemon: $(tail -n 15 "$scratch/daemon.log")"
+
+note "unblanking"
+xscreensaver-command -deactivate >/dev/null
+wait_gone "$hack_pid" 5 || fail "kestro still runs after the daemon unblanked"
+left=$(pgrep -f "$home/bin/kestro" || true)
+[ -z "$left" ] || fail "kestro processes left behind: $left"
+
+xscreensaver-command -exit >/dev/null
+wait_end "$daemon_pid" 5 || fail "the daemon did not exit"
+echo "PASS"

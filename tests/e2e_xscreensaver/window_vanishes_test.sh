@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The window kestro draws into disappears under it (the daemon went away, or
+# destroyed its window): kestro ends at once and cleanly, whichever step of
+# the choreography it is in.
+. "$(dirname "$0")/lib.sh"
+
+start_xvfb 640x480
+for after in 0.3 1.7; do
+    note "window destroyed after ${after}s"
+    start_probe host 640x480+0+0 000000
+    host=$probe_id
+    host_pid=$probe_pid
+    XSCREENSAVER_WINDOW=$host "$KESTRO" /s &
+    kestro_pid=$!
+    track "$kestro_pid"
+    sleep "$after"
+    kill -0 "$kestro_pid" 2>/dev/null || fail "kestro ended before its window went"
+    kill "$host_pid"                # the server destroys the window with its client
+    wait_end "$kestro_pid" 3 || fail "kestro still runs without its window"
+    [ "$ended_status" -eq 0 ] || fail "kestro ended with status $ended_status"
+done
+echo "PASS"
