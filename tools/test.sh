@@ -10,6 +10,10 @@ cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
+# Kestro.scr first: configuring the default preset registers the Wine tests for it.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"

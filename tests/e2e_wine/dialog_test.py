@@ -1,0 +1,83 @@
+"""The options dialog of Kestro.scr ("/c") under Wine: its look, and every way it ends.
+
+usage: dialog_test.py   (environment: see wine_harness.settings)
+"""
+import os
+import unittest
+
+import wine_harness
+
+TITLE = "Kestrova Screen Saver"
+AREA = (62, 132, 253, 224)          # the working area on the screen, pixels
+BLUE, DARK_BLUE = (0, 0, 255), (0, 0, 192)
+
+
+def on_screen(x, y, w, h):
+    """A box given inside the working area, on the screen."""
+    return AREA[0] + x, AREA[1] + y, w, h
+
+
+class Dialog(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        scr, prefix, _, cls.out_dir = wine_harness.settings()
+        cls.server = wine_harness.XServer()
+        cls.wine = wine_harness.Wine(cls.server, scr, prefix)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop_all()
+        cls.server.close()
+
+    def open_dialog(self):
+        proc = self.wine.start("/c")
+        self.addCleanup(wine_harness.stop, proc)
+        windows = wine_harness.wait_until(lambda: self.server.windows(name=TITLE), 20)
+        self.assertEqual(len(windows), 1, "one window titled " + TITLE)
+        return proc, windows[0]
+
+    def assert_ends(self, proc):
+        self.assertEqual(wine_harness.wait_until(lambda: proc.poll() is not None, 10), True, "the program ended")
+        self.assertEqual(proc.returncode, 0)
+
+    def test_layout(self):
+        proc, window = self.open_dialog()
+        # Without a window manager the X window is the working area alone.
+        self.assertEqual(self.server.geometry(window), AREA)
+        wine_harness.wait_until(lambda: self.server.screenshot().count(BLUE, on_screen(24, 24, 217, 81)), 5)
+        shot = self.server.screenshot(os.path.join(self.out_dir, "dialog.png"))
+        self.assertEqual(shot.pixel(AREA[0] + 2, AREA[1] + 2), (0, 0, 0), "black background")
+        self.assertGreater(shot.count(BLUE, on_screen(8, 0, 241, 16)), 20, "Frame1's caption is blue")
+        self.assertGreater(shot.count(BLUE, on_screen(32, 32, 193, 57)), 200, "Label1's large blue text")
+        self.assertGreater(shot.count(DARK_BLUE, on_screen(64, 152, 189, 57)), 100, "Label2's dark blue text")
+        beyond = (AREA[0] + AREA[2], AREA[1] + 152, 40, 57)
+        self.assertEqual(shot.count(DARK_BLUE, beyond), 0, "Label2 is cut off at the working area's edge")
+        button = on_screen(84, 98, 85, 29)
+        self.assertNotEqual(shot.pixel(button[0] + 4, button[1] + 4), (0, 0, 0), "the Okay button is drawn")
+
+    def test_ways_to_end(self):
+        button_centre = (AREA[0] + 84 + 42, AREA[1] + 98 + 14)
+        ways = {
+            "Enter": lambda w: self.server.key("Return", w),
+            "Space on the focused button": lambda w: self.server.key("space", w),
+            "click on Okay": lambda w: self.server.click(1, at=button_centre),
+            "closing the window (Alt+F4)": lambda w: self.server.key("alt+F4", w),
+        }
+        for name, act in ways.items():
+            with self.subTest(name):
+                proc, window = self.open_dialog()
+                act(window)
+                self.assert_ends(proc)
+
+    def test_other_input_changes_nothing(self):
+        proc, window = self.open_dialog()
+        self.server.key("Escape", window)
+        for x, y in [(8 + 10, 8 + 60), (32 + 20, 32 + 10), (8 + 20, 152 + 20), (64 + 20, 152 + 10)]:   # frame, labels, picture
+            self.server.click(1, at=(AREA[0] + x, AREA[1] + y))
+        self.assertFalse(wine_harness.wait_until(lambda: proc.poll() is not None, 1.5), "still open")
+        self.server.key("Return", window)
+        self.assert_ends(proc)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

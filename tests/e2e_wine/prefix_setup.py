@@ -1,0 +1,30 @@
+"""Makes the Wine prefix the end-to-end tests share, once per test run.
+
+usage: prefix_setup.py PREFIX_DIR
+
+Removes any old prefix and initialises a new one on a private X server.
+Initialising is the slow part of running Wine, so it is done here once.
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+import wine_harness
+
+
+def main():
+    prefix = os.path.abspath(sys.argv[1])
+    shutil.rmtree(prefix, ignore_errors=True)
+    server = wine_harness.XServer()
+    try:
+        env = dict(server.env, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        subprocess.run(["wineboot", "--init"], env=env, check=True, capture_output=True, timeout=300)
+        subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=300)
+    finally:
+        server.close()
+    print(f"Wine prefix ready in {prefix}")
+
+
+if __name__ == "__main__":
+    main()

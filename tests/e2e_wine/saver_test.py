@@ -1,0 +1,107 @@
+"""The saver of Kestro.scr ("/s") under Wine: the screen it covers, the moving
+figure, the blank pointer, the input that ends it, and the rule of one copy.
+
+usage: saver_test.py   (environment: see wine_harness.settings)
+"""
+import os
+import time
+import unittest
+
+import wine_harness
+
+SCREEN = wine_harness.SCREEN
+
+# Three inputs of each kind, interleaved; a system key (Alt) and an X button among them.
+FIRST_NINE = [("key", "a"), ("button", 1), ("move", (100, 100)),
+              ("key", "alt"), ("button", 3), ("move", (220, 160)),
+              ("key", "F1"), ("button", 9), ("move", (340, 220))]
+FOURTH = {"key": ("key", "Return"), "button": ("button", 8), "move": ("move", (460, 280))}
+
+
+class Saver(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        scr, prefix, assets, cls.out_dir = wine_harness.settings()
+        cls.server = wine_harness.XServer(SCREEN)
+        cls.wine = wine_harness.Wine(cls.server, scr, prefix)
+        cls.black_art = wine_harness.art_is_black(assets)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop_all()
+        cls.server.close()
+
+    def start_saver(self):
+        proc = self.wine.start("/s")
+        self.addCleanup(wine_harness.stop, proc)
+        windows = wine_harness.wait_until(lambda: self.server.windows(pid=proc.pid), 20)
+        self.assertEqual(len(windows), 1, "the saver shows one window")
+        return proc, windows[0]
+
+    def assert_running(self, proc, why):
+        self.assertFalse(wine_harness.wait_until(lambda: proc.poll() is not None, 1.0), why)
+
+    def give(self, what):
+        kind, value = what
+        if kind == "key":
+            self.server.key(value)   # the saver covers the screen, so it has the keyboard
+        elif kind == "button":
+            self.server.click(value)
+        else:
+            self.server.move(*value)
+        time.sleep(0.1)
+
+    def assert_moves(self, name):
+        """Two screenshots a moment apart: something lit, and not in the same place."""
+        if self.black_art:
+            return   # placeholder pictures are black all over: nothing to see move
+        first = self.server.screenshot(os.path.join(self.out_dir, f"{name}-1.png")).lit_box()
+        time.sleep(0.3)
+        second = self.server.screenshot(os.path.join(self.out_dir, f"{name}-2.png")).lit_box()
+        self.assertIsNotNone(first, "the figure is on the screen")
+        self.assertIsNotNone(second, "the figure is on the screen")
+        self.assertNotEqual(first, second, "the figure moves")
+
+    def test_covers_the_screen_with_a_moving_figure_and_no_pointer(self):
+        proc, window = self.start_saver()
+        self.assertEqual(self.server.geometry(window), (0, 0) + SCREEN)
+        # X gives the window its pointer a moment after mapping it.
+        blank = (32, 32, 0, 0, 0)   # 32 x 32, hot spot (0, 0), no visible pixel
+        self.assertEqual(wine_harness.wait_until(lambda: self.server.pointer_image() == blank, 3), True,
+                         f"blank pointer over the saver, not {self.server.pointer_image()}")
+        time.sleep(1.0)
+        self.assert_moves("saver")
+        # The banner rows of the first phase stay in the upper part of the screen.
+        shot = self.server.screenshot()
+        corners = [(0, SCREEN[1] - 1), (SCREEN[0] - 1, SCREEN[1] - 1)]
+        self.assertEqual({shot.pixel(x, y) for x, y in corners}, {(0, 0, 0)}, "black to the bottom corners")
+        if self.black_art:
+            self.skipTest("the pictures are placeholders, black all over: movement cannot be seen")
+
+    def test_fourth_input_of_a_kind_ends_it(self):
+        for kind, fourth in FOURTH.items():
+            with self.subTest(fourth_of=kind):
+                proc, _ = self.start_saver()
+                for what in FIRST_NINE:
+                    self.give(what)
+                self.assert_running(proc, "three inputs of each kind keep it running")
+                self.assert_moves(f"after-nine-{kind}")
+                self.give(fourth)
+                self.assertTrue(wine_harness.wait_until(lambda: proc.poll() is not None, 10), "the fourth ends it")
+                self.assertEqual(proc.returncode, 0)
+
+    def test_second_copy(self):
+        proc, _ = self.start_saver()
+        watch = self.server.watch_maps()
+        status, _ = self.wine.run("/s", timeout=15)
+        self.assertEqual(status, 0, "a second saver ends by itself")
+        self.assertEqual(watch.stop(), 0, "without a window")
+        self.assert_running(proc, "the first one runs on")
+        # Only the saver asks for another copy: the dialog opens beside it.
+        dialog = self.wine.start("/c")
+        self.addCleanup(wine_harness.stop, dialog)
+        self.assertTrue(wine_harness.wait_until(lambda: self.server.windows(name="Kestrova Screen Saver"), 20))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

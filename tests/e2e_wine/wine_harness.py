@@ -1,0 +1,220 @@
+"""Runs Kestro.scr under Wine on a private X server, and looks at what it shows.
+
+Shared by the end-to-end tests and the benchmark. Every X server is a fresh
+Xvfb on a free display; the Wine prefix is made once per test run (see
+prefix_setup.py) and passed in WINE_PREFIX_DIR. Without a window manager
+nothing moves the keyboard focus to a window, so callers focus the window
+before typing (xdotool windowfocus), as a window manager would on a click.
+"""
+import ctypes
+import os
+import re
+import subprocess
+import time
+
+SCREEN = (1024, 768)
+
+
+def wait_until(predicate, seconds, step=0.05):
+    """Polls until predicate() is true; returns its last value."""
+    end = time.monotonic() + seconds
+    while True:
+        value = predicate()
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(step)
+
+
+class XServer:
+    """An Xvfb of SCREEN's size on a display of its own choosing."""
+
+    def __init__(self, size=SCREEN):
+        self.size = size
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+    def tool(self, *args):
+        """Runs an X client (xdotool, import, ...) on this display; its standard output."""
+        return subprocess.run(args, env=self.env, check=True, capture_output=True, timeout=30).stdout
+
+    # ---- looking ----------------------------------------------------------------
+
+    def screenshot(self, save_as=None):
+        """The screen as an Image; also saved as PNG under save_as, to look at."""
+        raw = self.tool("import", "-window", "root", "-depth", "8", "rgb:-")
+        image = Image(self.size[0], self.size[1], raw)
+        if save_as:
+            self.tool("import", "-window", "root", save_as)
+        return image
+
+    def windows(self, name=None, pid=None):
+        """Ids of the visible windows with this exact name, or of this process."""
+        args = ["xdotool", "search", "--onlyvisible"]
+        args += ["--name", "^" + re.escape(name) + "$"] if name is not None else ["--pid", str(pid)]
+        out = subprocess.run(args, env=self.env, capture_output=True, timeout=30).stdout
+        return out.split()
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window, as the X server has it."""
+        out = self.tool("xdotool", "getwindowgeometry", window).decode()
+        x, y = re.search(r"Position: (-?\d+),(-?\d+)", out).groups()
+        w, h = re.search(r"Geometry: (\d+)x(\d+)", out).groups()
+        return int(x), int(y), int(w), int(h)
+
+    def pointer_image(self):
+        """(width, height, hot x, hot y, visible pixels) of the pointer shown now."""
+        class CursorImage(ctypes.Structure):
+            _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                        ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                        ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                        ("serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                        ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+        xlib = ctypes.CDLL("libX11.so.6")
+        xfixes = ctypes.CDLL("libXfixes.so.3")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+        xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        display = xlib.XOpenDisplay(self.display.encode())
+        try:
+            image = xfixes.XFixesGetCursorImage(display).contents
+            visible = sum(1 for i in range(image.width * image.height) if (image.pixels[i] >> 24) & 0xFF)
+            return image.width, image.height, image.xhot, image.yhot, visible
+        finally:
+            xlib.XCloseDisplay(display)
+
+    def watch_maps(self):
+        """Starts counting top-level windows mapped from now on; see MapWatch."""
+        return MapWatch(self)
+
+    # ---- input --------------------------------------------------------------------
+
+    def key(self, name, window=None):
+        args = ["xdotool"] + (["windowfocus", "--sync", window] if window else []) + ["key", name]
+        self.tool(*args)
+
+    def click(self, button, at=None):
+        self.tool("xdotool", *(["mousemove", str(at[0]), str(at[1])] if at else []), "click", str(button))
+
+    def move(self, x, y):
+        self.tool("xdotool", "mousemove", str(x), str(y))
+
+
+class MapWatch:
+    """Counts MapNotify events of the root window's children (top-level windows shown)."""
+
+    def __init__(self, server):
+        self.proc = subprocess.Popen(["xev", "-root", "-event", "substructure"], env=server.env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        time.sleep(0.3)   # xev selects its events after starting
+
+    def stop(self):
+        """The number of windows mapped since the start."""
+        time.sleep(0.3)
+        self.proc.terminate()
+        out, _ = self.proc.communicate(10)
+        return out.count("MapNotify event")
+
+
+class Image:
+    """Raw RGB pixels, rows top to bottom."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        at = 3 * (y * self.width + x)
+        return tuple(self.rgb[at:at + 3])
+
+    def count(self, colour, box):
+        """How many pixels of this colour lie in box = (x, y, width, height)."""
+        x0, y0, w, h = box
+        return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if self.pixel(x, y) == colour)
+
+    def lit_box(self):
+        """The bounding box (x, y, width, height) of all non-black pixels, or None."""
+        stride = 3 * self.width
+        rows = [y for y in range(self.height) if self.rgb[y * stride:(y + 1) * stride].strip(b"\0")]
+        if not rows:
+            return None
+        left, right = self.width, 0
+        for y in rows:
+            row = self.rgb[y * stride:(y + 1) * stride]
+            first = len(row) - len(row.lstrip(b"\0"))
+            last = len(row.rstrip(b"\0")) - 1
+            left, right = min(left, first // 3), max(right, last // 3)
+        return left, rows[0], right - left + 1, rows[-1] - rows[0] + 1
+
+
+class Wine:
+    """Kestro.scr on an X server, in the prepared Wine prefix."""
+
+    def __init__(self, server, scr, prefix):
+        self.scr = scr
+        self.env = dict(server.env, WINEPREFIX=prefix, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")   # no installer prompts
+
+    def start(self, *args):
+        return subprocess.Popen(["wine", self.scr, *args], env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def run(self, *args, timeout=20):
+        """Runs to its end: (exit status, seconds taken)."""
+        begin = time.monotonic()
+        proc = self.start(*args)
+        try:
+            status = proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+            status = None
+        return status, time.monotonic() - begin
+
+    def stop_all(self):
+        """Ends every Wine process of the prefix, and its server."""
+        subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=30)
+        subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=30)
+
+
+def art_is_black(asset_dir):
+    """True while every frame and the banner are black all over (placeholder art)."""
+    files = [os.path.join(asset_dir, "banner.bmp")]
+    frames = os.path.join(asset_dir, "frames")
+    files += [os.path.join(frames, f) for f in sorted(os.listdir(frames)) if f.endswith(".bmp")]
+    out = subprocess.run(["convert", *files, "-format", "%[max] ", "info:"], check=True,
+                         capture_output=True, text=True, timeout=60).stdout
+    return all(float(v) == 0 for v in out.split())
+
+
+def settings():
+    """Where the image, the prefix and the assets are, from the environment the test runner sets."""
+    scr = os.environ.get("KESTRO_SCR", "")
+    prefix = os.environ.get("WINE_PREFIX_DIR", "")
+    if not os.path.isfile(scr) or not os.path.isdir(prefix):
+        raise SystemExit(f"needs KESTRO_SCR ({scr!r}) and a prepared WINE_PREFIX_DIR ({prefix!r})")
+    out_dir = os.environ.get("KESTRO_E2E_OUT", os.getcwd())
+    os.makedirs(out_dir, exist_ok=True)
+    return scr, prefix, os.environ.get("KESTRO_ASSETS", ""), out_dir
+
+
+def stop(proc):
+    """Kills a process started here if it still runs, and reaps it."""
+    if proc.poll() is None:
+        proc.kill()
+    proc.wait()
