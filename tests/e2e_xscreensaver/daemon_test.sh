@@ -54,6 +54,7 @@ done
 xscreensaver-command -version >/dev/null 2>&1 || fail "the daemon does not answer"
 
 note "blanking"
+start_watch "$scratch/created"
 xscreensaver-command -activate >/dev/null
 hack_pid=""
 for ((i = 0; i < 100; i++)); do
@@ -65,6 +66,15 @@ done
 sleep 0.5
 expect_saver_shown root "" "$scratch/blank"
 kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended under the daemon: $(tail -n 15 "$scratch/daemon.log")"
+
+# What shows is the daemon's window, drawn by kestro: every window made since
+# blanking began is the daemon's (X ids carry their client in the bits above
+# the server's 21-bit resource mask).
+given=$(sed -n 's/.*forked ".*kestro \/s" in pid [0-9]* on window \(0x[0-9a-fA-F]*\).*/\1/p' "$scratch/daemon.log" | tail -n 1)
+[ -n "$given" ] || fail "the daemon's log names no window for kestro"
+while read -r _ made _; do
+    [ $((made >> 21)) -eq $((given >> 21)) ] || fail "a window not the daemon's appeared: $made (kestro's is $given)"
+done < <(grep '^create' "$scratch/created")
 
 note "unblanking"
 xscreensaver-command -deactivate >/dev/null

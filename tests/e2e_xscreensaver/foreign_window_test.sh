@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kestro /s with $XSCREENSAVER_WINDOW naming a window another client made, as
 # the xscreensaver daemon starts its hacks: the figure is drawn inside that
-# window on black, kestro makes no window and grabs nothing, and SIGTERM ends it.
+# window on black and nowhere else, kestro makes no window and grabs nothing,
+# repaints what was covered, a second copy ends at once, and SIGTERM ends it.
 # The id is given both ways the variable may hold it: hexadecimal and decimal.
 . "$(dirname "$0")/lib.sh"
 
@@ -32,6 +33,13 @@ for form in hex decimal; do
     [ "$(nonblack_pixels "$scratch/$form.outside.png")" -eq 0 ] || fail "kestro drew outside its window"
 
     "$X_PROBE" grab >/dev/null || fail "kestro holds a keyboard or pointer grab"
+
+    # One copy at a time, here as anywhere: a second one ends at once.
+    XSCREENSAVER_WINDOW=$id "$KESTRO" /s &
+    second_pid=$!
+    track "$second_pid"
+    wait_end "$second_pid" 3 || fail "a second copy runs beside the first"
+    [ "$ended_status" -eq 0 ] || fail "a second copy ended with status $ended_status"
     expect_no_window "$created"
 
     # A window over part of the host comes and goes; the server refills what it
