@@ -15,14 +15,14 @@ bool pointer_moved() { return fl_xevent && fl_xevent->type == MotionNotify; }
 }  // namespace
 
 LayoutWindow::LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, const SpriteScene& scene)
-    : Fl_Double_Window(x, y, w, h), sink_(sink), scene_(scene) {}
+    : Fl_Window(x, y, w, h), sink_(sink), scene_(scene) {}
 
 // Widgets see an event first; what none of them uses reaches the window's own
 // handlers. Key release, button release, the wheel, entering and leaving have
 // no handler and are taken silently, so FLTK does nothing of its own with them
 // (Escape, for one, would otherwise close the window).
 int LayoutWindow::handle(int event) {
-    const int used = Fl_Double_Window::handle(event);
+    const int used = Fl_Window::handle(event);
     switch (event) {
         case FL_FOCUS:
             // A widget that took the focus holds it instead of the window.
@@ -65,8 +65,33 @@ void LayoutWindow::focus(bool gained) {
 }
 
 void LayoutWindow::draw() {
-    // The clip is the damaged region; everything below is drawn inside it only.
+    // Pictures are copied from pixmaps of their own, which never need a
+    // GraphicsExpose; without this the server answers each copy with a
+    // NoExpose event that wakes the loop for nothing (Xlib sends the change
+    // only once).
+    XSetGraphicsExposures(fl_display, fl_gc, False);
+    // The clip is the damaged region (none: the whole window); everything
+    // below is drawn inside it only.
+    Region damaged = XCreateRegion();
+    if (Fl_Region clip = fl_clip_region()) {
+        XUnionRegion(clip, damaged, damaged);
+    } else {
+        XRectangle all{0, 0, static_cast<unsigned short>(w()), static_cast<unsigned short>(h())};
+        XUnionRectWithRegion(&all, damaged, damaged);
+    }
+    Region background = XCreateRegion();
+    XUnionRegion(damaged, background, background);
+    for (const PixelRect& r : scene_.opaque_rects()) {
+        Region covered = XCreateRegion();
+        XRectangle rect{static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.w),
+                        static_cast<unsigned short>(r.h)};
+        XUnionRectWithRegion(&rect, covered, covered);
+        XSubtractRegion(background, covered, background);
+        XDestroyRegion(covered);
+    }
+    fl_clip_region(background);   // FLTK owns the regions it is given
     fl_rectf(0, 0, w(), h(), color());
+    fl_clip_region(damaged);
     scene_.draw();
     draw_children();
 }

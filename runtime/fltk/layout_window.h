@@ -3,9 +3,15 @@
 // layouts) and its widgets, and the translation of FLTK events into the calls
 // of the program's handlers. Making the window and showing it are the
 // platform's business (fltk_window.cpp, fltk_platform.cpp).
+//
+// The window has no back buffer: FLTK's double-buffered window copies through
+// an off-screen image of the whole window, and under Xvfb that made the X
+// server's cost of every step grow with the screen. Drawing straight to the
+// window does not flicker here, since each pixel of the damaged region is
+// drawn once: the background only where no opaque sprite will cover it.
 #pragma once
 
-#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Window.H>
 
 #include <functional>
 
@@ -14,7 +20,7 @@
 
 namespace kestro::fltk {
 
-class LayoutWindow final : public Fl_Double_Window {
+class LayoutWindow final : public Fl_Window {
 public:
     LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, const SpriteScene& scene);
 

@@ -38,6 +38,16 @@ std::vector<PixelRect> SpriteScene::take_changes() {
     return changes;
 }
 
+std::vector<PixelRect> SpriteScene::opaque_rects() const {
+    std::vector<PixelRect> rects;
+    for (std::size_t element : order_) {
+        const rt::Sprite& s = sprites_[element];
+        const Fl_RGB_Image* image = s.visible() ? image_of(s) : nullptr;
+        if (image && image->d() == 3) rects.push_back({to_pixels(s.left()), to_pixels(s.top()), image->w(), image->h()});
+    }
+    return rects;
+}
+
 void SpriteScene::draw(int origin_x, int origin_y) const {
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
         const rt::Sprite& s = sprites_[*it];

@@ -37,6 +37,10 @@ public:
     // sprite's old and new place), and from now on the sprites count as drawn.
     std::vector<PixelRect> take_changes();
 
+    // Where visible sprites will cover every pixel they draw: the rectangles of
+    // their opaque pictures.
+    std::vector<PixelRect> opaque_rects() const;
+
     // Draws every visible sprite that meets the current clip, at an offset.
     void draw(int origin_x = 0, int origin_y = 0) const;
 

@@ -88,6 +88,7 @@ public:
     Xvfb& operator=(const Xvfb&) = delete;
 
     const std::string& display_name() const { return name_; }
+    int server_pid() const { return server_->pid(); }
     Display* display() const { return display_; }
     int width() const { return width_; }
     int height() const { return height_; }
