@@ -135,7 +135,7 @@ class Figure:
         elbow = along(shoulder, upper, UPPER_ARM * scale)
         wrist = along(elbow, fore, FOREARM * scale)
         skin, shirt = (SKIN, SHIRT) if side == 'near' else (SKIN_FAR, SHIRT_FAR)
-        limb = merged(capsule_mask(shoulder, elbow, 1.9, 1.8), capsule_mask(elbow, wrist, 1.8, 1.5))
+        limb = merged(capsule_mask(shoulder, elbow, 1.9, 1.8), capsule_mask(elbow, wrist, 1.9, 1.7))
         hand = self.hand(self.p.word('hand_' + side), wrist, fore)
         paint(self.canvas, merged(limb, hand), skin)
         sleeve = capsule_mask(shoulder, along(shoulder, upper, UPPER_ARM * scale * 0.6), 2.4, 2.4)
