@@ -21,7 +21,7 @@ SHIRT_FAR = (3, 2, 1)
 PANTS = (2, 1, 1)
 PANTS_FAR = (1, 1, 1)
 SKIN = (7, 8, 8)
-SKIN_FAR = (8, 8, 4)
+SKIN_FAR = (8, 8, 8)
 SHOE = (12, 5, 4)       # the shade of a shoe is its white sole
 SHOE_FAR = (4, 11, 4)
 
