@@ -55,7 +55,9 @@ TEST_F(SaverTest, OneBorderlessBlackWindowCoversTheScreenExactly) {
 }
 
 TEST_F(SaverTest, PointerIsInvisibleOverTheWindow) {
-    EXPECT_EQ(x_.pointer_alpha_max(), 0) << "at the start position";
+    // FLTK sets a window's pointer only once the window exists, so for a moment
+    // after it appears the server may still show the previous one.
+    EXPECT_TRUE(eventually(2, [&] { return x_.pointer_alpha_max() == 0; })) << "at the start position";
     x_.run({"xdotool", "mousemove", "5", "5"});
     EXPECT_TRUE(saver_->running());
     EXPECT_EQ(x_.pointer_alpha_max(), 0) << "in a corner";
