@@ -33,6 +33,11 @@ unsigned long channel(unsigned char value, unsigned long mask) {
     return (scaled << shift) & mask;
 }
 
+PixelRect bounds(PixelRect a, PixelRect b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
 PixelRect clipped(PixelRect r, PixelRect to) {
     const int x0 = std::max(r.x, to.x), y0 = std::max(r.y, to.y);
     const int x1 = std::min(r.x + r.w, to.x + to.w), y1 = std::min(r.y + r.h, to.y + to.h);
@@ -123,7 +128,18 @@ void ForeignWindow::show(FltkWindow& window) {
 
 void ForeignWindow::draw_changes(FltkWindow& window) {
     if (&window != shown_) return;
-    for (const PixelRect& r : window.scene().take_changes()) paint(window, r);
+    // A moving sprite's old and new places come one after the other and mostly
+    // overlap (a step is 4 pixels): painted as one, their common part is painted once.
+    std::optional<PixelRect> pending;
+    for (const PixelRect& r : window.scene().take_changes()) {
+        if (pending && !clipped(*pending, r).empty()) {
+            pending = bounds(*pending, r);
+            continue;
+        }
+        if (pending) paint(window, *pending);
+        pending = r;
+    }
+    if (pending) paint(window, *pending);
     XFlush(display_);
 }
 
