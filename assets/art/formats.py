@@ -68,9 +68,9 @@ def _icon_file(kind, entry_colours, field_a, field_b, dib):
     return header + entry + dib
 
 
-def ico4(indices, palette, opaque=True):
-    """A 32 x 32 icon in 16 colours; with `opaque` its transparency mask is empty."""
-    assert opaque and len(indices) == 32 * 32
+def ico4(indices, palette):
+    """A 32 x 32 icon in 16 colours, opaque: its transparency mask is empty."""
+    assert len(indices) == 32 * 32
     xor = _packed_rows(indices, 32, 32, 4)
     mask = bytes(_stride(32, 1) * 32)
     dib = (struct.pack('<IiiHHIIiiII', 40, 32, 64, 1, 4, 0, len(xor) + len(mask), 0, 0, 0, 0)
