@@ -4,8 +4,9 @@
 # moving on black; told to unblank, the daemon leaves no kestro behind.
 #
 # The daemon refuses to launch hacks as root, so as root the test runs it as an
-# unprivileged user it creates for the run (and removes afterwards). The X
-# server is the test's own and takes local connections from any user.
+# unprivileged system user, kestro-e2e, made on first use and kept: runs side
+# by side (two build folders) share it, and none can remove it under another.
+# The X server is the test's own and takes local connections from any user.
 . "$(dirname "$0")/lib.sh"
 command -v xscreensaver >/dev/null || fail "the xscreensaver daemon is not installed"
 
@@ -15,11 +16,10 @@ hack_user=$(id -un)
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then
     hack_user=kestro-e2e
-    if ! id "$hack_user" >/dev/null 2>&1; then
-        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$hack_user"
-        remove_user() { userdel "$hack_user"; }
-        cleanup_hooks+=(remove_user)
-    fi
+    id "$hack_user" >/dev/null 2>&1 ||
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$hack_user" ||
+        id "$hack_user" >/dev/null 2>&1 ||   # another run made it meanwhile
+        fail "cannot create the user $hack_user"
     run_as=(runuser -u "$hack_user" --)
 fi
 

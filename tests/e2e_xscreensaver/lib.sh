@@ -19,19 +19,17 @@ export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 cleanup_pids=()
-cleanup_hooks=()
 cleanup() {
-    local hook pid i
+    local pid i
     for ((i = ${#cleanup_pids[@]} - 1; i >= 0; i--)); do
         pid=${cleanup_pids[i]}
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
-    for hook in "${cleanup_hooks[@]}"; do $hook || true; done
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-# Children to end when the test ends, however it ends; then the hooks run.
+# Children to end when the test ends, however it ends.
 track() { cleanup_pids+=("$1"); }
 
 # Starts Xvfb at WxH on a free display (the server picks it) and exports DISPLAY.
