@@ -6,12 +6,15 @@
 start_xvfb 640x480
 start_probe gone                    # a window that existed and was destroyed
 gone=$probe_id
+start_probe host 100x100+0+0 336699 # a window that is there, for ids written wrongly
+live=$probe_id
 start_watch "$scratch/created"
 
 ids=(
     ""                  # set, but empty
     "0" "0x0" "00"      # zero
-    "garbage" "0x" "0xZZ" "12ab" "0x12 34" " 0x400001" "0x400001 " "+5" "-5" "0x-1"
+    "garbage" "0x" "0xZZ" "12ab" "0x12 34" "-5" "0x-1"
+    " $live" "$live " "${live}x" "+$((live))" "0${live}" "$((live)).0"   # malformed, though the number names a window
     "99999999999999999999999" "0x1ffffffffffffffff"   # wider than any id
     "4294967296"        # one more than 32 bits
     "0x1fffff"          # the server's range, never handed out
