@@ -9,6 +9,12 @@
 #endif
 
 namespace kestro::win32 {
+namespace {
+
+// MWMO_INPUTAVAILABLE: wake for messages already queued too, not only for new ones.
+constexpr DWORD kWakeFlags = MWMO_INPUTAVAILABLE;
+
+}  // namespace
 
 WaitTimer::WaitTimer() {
     timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
@@ -26,21 +32,25 @@ void WaitTimer::release() {
     period_raised_ = false;
 }
 
-void WaitTimer::wait(double seconds) {
-    // MWMO_INPUTAVAILABLE: wake for messages already queued too, not only for new ones.
-    constexpr DWORD kFlags = MWMO_INPUTAVAILABLE;
-    if (seconds < 0 || !timer_) {
-        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, kFlags);
-        return;
-    }
+void WaitTimer::arm(double deadline, double now) {
+    if (!timer_ || armed_for_ == deadline) return;
     if (!high_resolution_ && !period_raised_) period_raised_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     LARGE_INTEGER due;
-    // Relative due time, in 100 ns units, rounded up so the deadline has passed on waking.
-    due.QuadPart = -static_cast<LONGLONG>(std::ceil(seconds * 1e7));
-    if (due.QuadPart == 0) return;
+    // Relative, in 100 ns units, rounded up so the deadline has passed on waking.
+    due.QuadPart = -static_cast<LONGLONG>(std::ceil(std::max(deadline - now, 0.0) * 1e7));
     SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
-    MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, kFlags);
-    CancelWaitableTimer(timer_);
+    armed_for_ = deadline;
+}
+
+void WaitTimer::wait_until(std::optional<double> deadline, double now) {
+    if (!deadline || !timer_) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, kWakeFlags);
+        return;
+    }
+    if (*deadline <= now) return;
+    arm(*deadline, now);
+    if (MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, kWakeFlags) == WAIT_OBJECT_0)
+        armed_for_.reset();   // it fired; a later wait arms it anew
 }
 
 }  // namespace kestro::win32

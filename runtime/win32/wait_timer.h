@@ -6,9 +6,15 @@
 // high-resolution kind is missing (Windows before 10 1803), an ordinary timer
 // is used and the system tick is raised to 1 ms with timeBeginPeriod from the
 // first timed wait on, until release().
+//
+// The loop arms the timer as soon as a script step has set its deadline, and
+// draws while it runs: the time spent drawing then counts towards the wait
+// instead of adding to it on timers that round a wait up to whole milliseconds.
 #pragma once
 
 #include <windows.h>
+
+#include <optional>
 
 namespace kestro::win32 {
 
@@ -19,9 +25,12 @@ public:
     WaitTimer(const WaitTimer&) = delete;
     WaitTimer& operator=(const WaitTimer&) = delete;
 
-    // Sleeps until a message is in the queue or `seconds` have passed; a
-    // negative value waits for a message alone.
-    void wait(double seconds);
+    // Starts the timer towards `deadline` (clock seconds; `now` is the clock).
+    void arm(double deadline, double now);
+    // Sleeps until a message is in the queue or the clock passes `deadline`;
+    // without one, until a message arrives. Keeps the timer if it is already
+    // armed for this deadline.
+    void wait_until(std::optional<double> deadline, double now);
     // Gives back the raised system tick, if it was raised.
     void release();
 
@@ -31,6 +40,7 @@ private:
     HANDLE timer_ = nullptr;
     bool high_resolution_ = false;
     bool period_raised_ = false;
+    std::optional<double> armed_for_;
 };
 
 }  // namespace kestro::win32

@@ -89,7 +89,7 @@ bool Win32Platform::resume_scripts() {
     return ran;
 }
 
-std::optional<double> Win32Platform::time_to_next_deadline() const {
+std::optional<double> Win32Platform::next_deadline() const {
     std::optional<double> next;
     auto earliest = [&](double t) { next = next ? std::min(*next, t) : t; };
     for (const Win32Window* w : windows_) {
@@ -97,17 +97,19 @@ std::optional<double> Win32Platform::time_to_next_deadline() const {
         if (const auto tick = w->next_tick()) earliest(double(*tick) / double(frequency_));
         if (const auto wake = w->sink().script_wake_time()) earliest(*wake);
     }
-    if (!next) return std::nullopt;
-    return std::max(0.0, *next - clock());
+    return next;
 }
 
 void Win32Platform::loop(const Win32Window* modal) {
     for (;;) {
         dispatch();
         if (modal ? !modal->open() : !any_open()) return;
-        if (resume_scripts()) continue;   // a wait pumps at once after noting the clock
-        const auto wait = time_to_next_deadline();
-        timer_.wait(wait ? *wait : -1.0);
+        if (resume_scripts()) {
+            // The wait that just began runs from now, while the step is drawn.
+            if (const auto deadline = next_deadline()) timer_.arm(*deadline, clock());
+            continue;   // a wait pumps at once after noting the clock
+        }
+        timer_.wait_until(next_deadline(), clock());
     }
 }
 

@@ -53,8 +53,8 @@ private:
     void loop(const Win32Window* modal);
     void dispatch();
     bool resume_scripts();
-    // Seconds until the earliest tick or script wake time; empty when nothing is due ever.
-    std::optional<double> time_to_next_deadline() const;
+    // The clock reading of the earliest tick or script wake time; empty when nothing is due ever.
+    std::optional<double> next_deadline() const;
     bool any_open() const;
 
     HINSTANCE instance_;

@@ -180,7 +180,7 @@ rt::Geometry Win32Window::geometry() const {
 }
 
 void Win32Window::show(bool take_focus) {
-    invalidate_changes();
+    repaint_changes();
     ShowWindow(hwnd_, SW_SHOW);
     if (take_focus || dialog()) SetForegroundWindow(hwnd_);
     if (take_focus) SetFocus(hwnd_);

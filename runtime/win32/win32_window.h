@@ -46,7 +46,7 @@ public:
     // Runs the ticks due by `now` (clock counts); ticks missed meanwhile merge into one.
     void run_due_ticks(std::int64_t now);
     std::optional<std::int64_t> next_tick() const;
-    // Repaints, at once, the rectangles whose sprites changed since the last paint.
+    // Draws, at once, the rectangles whose sprites changed since they were last drawn.
     void repaint_changes();
 
 private:
@@ -70,9 +70,10 @@ private:
     void create_controls();
     void load_sprites();
     Shown shown_state(std::size_t element) const;
-    void invalidate_changes();
     void paint();
-    void draw_sprite(HDC target, const Shown& shown);
+    // Redraws this area of the client from the sprites as last drawn.
+    void draw_area(HDC target, const RECT& area);
+    void draw_sprite(const Shown& shown);
 
     Win32Platform& platform_;
     rt::WindowLayout layout_;
