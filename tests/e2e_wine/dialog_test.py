@@ -20,7 +20,8 @@ def on_screen(x, y, w, h):
 class Dialog(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        scr, prefix, _, cls.out_dir = wine_harness.settings()
+        scr, prefix, assets, cls.out_dir = wine_harness.settings()
+        cls.icon = wine_harness.icon_pixels(os.path.join(assets, "kestro.ico"))
         cls.server = wine_harness.XServer()
         cls.wine = wine_harness.Wine(cls.server, scr, prefix)
 
@@ -44,6 +45,7 @@ class Dialog(unittest.TestCase):
         proc, window = self.open_dialog()
         # Without a window manager the X window is the working area alone.
         self.assertEqual(self.server.geometry(window), AREA)
+        self.assertEqual(self.server.window_icons(window).get((32, 32)), self.icon, "the program's icon")
         wine_harness.wait_until(lambda: self.server.screenshot().count(BLUE, on_screen(24, 24, 217, 81)), 5)
         shot = self.server.screenshot(os.path.join(self.out_dir, "dialog.png"))
         self.assertEqual(shot.pixel(AREA[0] + 2, AREA[1] + 2), (0, 0, 0), "black background")

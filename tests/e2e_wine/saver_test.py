@@ -25,6 +25,7 @@ class Saver(unittest.TestCase):
         cls.server = wine_harness.XServer(SCREEN)
         cls.wine = wine_harness.Wine(cls.server, scr, prefix)
         cls.black_art = wine_harness.art_is_black(assets)
+        cls.icon = wine_harness.icon_pixels(os.path.join(assets, "kestro.ico"))
 
     @classmethod
     def tearDownClass(cls):
@@ -65,6 +66,7 @@ class Saver(unittest.TestCase):
     def test_covers_the_screen_with_a_moving_figure_and_no_pointer(self):
         proc, window = self.start_saver()
         self.assertEqual(self.server.geometry(window), (0, 0) + SCREEN)
+        self.assertEqual(self.server.window_icons(window).get((32, 32)), self.icon, "the program's icon")
         # X gives the window its pointer a moment after mapping it.
         blank = (32, 32, 0, 0, 0)   # 32 x 32, hot spot (0, 0), no visible pixel
         self.assertEqual(wine_harness.wait_until(lambda: self.server.pointer_image() == blank, 3), True,
@@ -89,6 +91,22 @@ class Saver(unittest.TestCase):
                 self.give(fourth)
                 self.assertTrue(wine_harness.wait_until(lambda: proc.poll() is not None, 10), "the fourth ends it")
                 self.assertEqual(proc.returncode, 0)
+
+    def test_regaining_the_focus_starts_the_dance_over(self):
+        # The banner's large white area shows only in the first phase.
+        white = lambda: self.server.screenshot().count((255, 255, 255), (0, 0) + SCREEN)
+        proc, _ = self.start_saver()
+        self.assertTrue(wine_harness.wait_until(lambda: white() < 5000, 20), "the first phase ends")
+        # The options dialog of another copy takes the focus; a click gives it back to the saver.
+        dialog = self.wine.start("/c")
+        self.addCleanup(wine_harness.stop, dialog)
+        self.assertTrue(wine_harness.wait_until(lambda: self.server.windows(name="Kestrova Screen Saver"), 20))
+        time.sleep(0.5)
+        self.assertLess(white(), 5000, "losing the focus restarts nothing")
+        self.server.click(1, at=(SCREEN[0] - 100, SCREEN[1] - 100))
+        self.assertTrue(wine_harness.wait_until(lambda: white() > 20000, 5), "the banner is pushed again")
+        self.server.screenshot(os.path.join(self.out_dir, "focus-regained.png"))
+        self.assert_running(proc, "one click counts, and only once")
 
     def test_second_copy(self):
         proc, _ = self.start_saver()

@@ -77,6 +77,17 @@ class XServer:
         w, h = re.search(r"Geometry: (\d+)x(\d+)", out).groups()
         return int(x), int(y), int(w), int(h)
 
+    def window_icons(self, window):
+        """{(width, height): [ARGB pixel, ...]} of the icons a window shows (_NET_WM_ICON)."""
+        out = self.tool("xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON").decode()
+        values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()] if "=" in out else []
+        icons = {}
+        while len(values) >= 2:
+            w, h = values[:2]
+            icons[(w, h)] = values[2:2 + w * h]
+            values = values[2 + w * h:]
+        return icons
+
     def pointer_image(self):
         """(width, height, hot x, hot y, visible pixels) of the pointer shown now."""
         class CursorImage(ctypes.Structure):
@@ -190,6 +201,13 @@ class Wine:
         """Ends every Wine process of the prefix, and its server."""
         subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=30)
         subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=30)
+
+
+def icon_pixels(path):
+    """The first image of an icon file as ARGB values, rows top to bottom (ImageMagick decodes it)."""
+    rgba = subprocess.run(["convert", path + "[0]", "-depth", "8", "rgba:-"], check=True,
+                          capture_output=True, timeout=60).stdout
+    return [rgba[i + 3] << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2] for i in range(0, len(rgba), 4)]
 
 
 def art_is_black(asset_dir):
