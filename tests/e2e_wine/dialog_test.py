@@ -3,6 +3,8 @@
 usage: dialog_test.py   (environment: see wine_harness.settings)
 """
 import os
+import shutil
+import tempfile
 import unittest
 
 import wine_harness
@@ -30,8 +32,8 @@ class Dialog(unittest.TestCase):
         cls.wine.stop_all()
         cls.server.close()
 
-    def open_dialog(self):
-        proc = self.wine.start("/c")
+    def open_dialog(self, scr=None):
+        proc = self.wine.start("/c", scr=scr)
         self.addCleanup(wine_harness.stop, proc)
         windows = wine_harness.wait_until(lambda: self.server.windows(name=TITLE), 20)
         self.assertEqual(len(windows), 1, "one window titled " + TITLE)
@@ -70,6 +72,14 @@ class Dialog(unittest.TestCase):
                 proc, window = self.open_dialog()
                 act(window)
                 self.assert_ends(proc)
+
+    def test_program_path_with_a_blank(self):
+        # Windows quotes such a path on the command line; the switch after it still counts.
+        with tempfile.TemporaryDirectory(prefix="kestro with blank ") as folder:
+            scr = shutil.copy(self.wine.scr, os.path.join(folder, "Kestro.scr"))
+            proc, window = self.open_dialog(scr)
+            self.server.key("Return", window)
+            self.assert_ends(proc)
 
     def test_other_input_changes_nothing(self):
         proc, window = self.open_dialog()

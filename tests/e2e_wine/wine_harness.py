@@ -181,8 +181,8 @@ class Wine:
         self.env = dict(server.env, WINEPREFIX=prefix, WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")   # no installer prompts
 
-    def start(self, *args):
-        return subprocess.Popen(["wine", self.scr, *args], env=self.env,
+    def start(self, *args, scr=None):
+        return subprocess.Popen(["wine", scr or self.scr, *args], env=self.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def run(self, *args, timeout=20):
