@@ -34,8 +34,6 @@ public:
     // Gives back the raised system tick, if it was raised.
     void release();
 
-    bool high_resolution() const { return high_resolution_; }
-
 private:
     HANDLE timer_ = nullptr;
     bool high_resolution_ = false;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr wchar_t kPlainClass[] = L"KestroWindow";
 constexpr wchar_t kDialogClass[] = L"KestroDialog";
-constexpr int kFirstControlId = 100;   // a control's id is this plus its element index
 constexpr int kProgramIcon = 1;        // the icon group of the program's resources
 
 int px(rt::Twips t) { return int(std::lround(double(t) / rt::kTwipsPerPixel)); }

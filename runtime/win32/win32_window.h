@@ -8,7 +8,7 @@
 // repaints only the rectangles whose content changed. Timers tick from the
 // loop's clock, each scheduled from its previous deadline.
 // Limits: labels, frames and buttons are fixed once created (no operation
-// changes them); sprites cannot overlap controls visibly in a useful way.
+// changes them), and sprites are drawn beneath every control.
 #pragma once
 
 #include <windows.h>
@@ -50,6 +50,8 @@ public:
     void repaint_changes();
 
 private:
+    static constexpr int kFirstControlId = 100;   // a control's id is this plus its element index
+
     struct Timer {
         std::size_t element;
         std::int64_t interval, next;   // clock counts

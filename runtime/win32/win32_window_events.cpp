@@ -11,11 +11,6 @@
 #include "runtime/win32/win32_window.h"
 
 namespace kestro::win32 {
-namespace {
-
-constexpr int kFirstControlId = 100;
-
-}  // namespace
 
 LRESULT CALLBACK Win32Window::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
@@ -26,11 +21,12 @@ LRESULT CALLBACK Win32Window::procedure(HWND hwnd, UINT message, WPARAM wparam, 
     auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return GetClassLongPtrW(hwnd, GCL_CBWNDEXTRA) ? DefDlgProcW(hwnd, message, wparam, lparam)
                                                            : DefWindowProcW(hwnd, message, wparam, lparam);
-    if (message == WM_NCDESTROY) {
+    const LRESULT result = self->handle(message, wparam, lparam);
+    if (message == WM_NCDESTROY) {   // the last message: the window is closed
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
     }
-    return self->handle(message, wparam, lparam);
+    return result;
 }
 
 LRESULT Win32Window::pass_on(UINT message, WPARAM wparam, LPARAM lparam) {
