@@ -117,7 +117,7 @@ double FltkPlatform::next_deadline() const {
     double next = std::numeric_limits<double>::infinity();
     for (const FltkWindow* w : windows_) {
         next = std::min(next, w->next_tick());
-        if (const auto wake = const_cast<FltkWindow*>(w)->sink().script_wake_time()) next = std::min(next, *wake);
+        if (const auto wake = w->sink().script_wake_time()) next = std::min(next, *wake);
     }
     return next;
 }

@@ -32,6 +32,7 @@ public:
 
     const rt::WindowLayout& layout() const { return layout_; }
     rt::EventSink& sink() { return sink_; }
+    const rt::EventSink& sink() const { return sink_; }
     LayoutWindow& native() { return *native_; }
     SpriteScene& scene() { return scene_; }
     // The icon and pointer pictures of the layout, for the platform to apply
