@@ -16,6 +16,7 @@ constexpr int kScreenW = 800, kScreenH = 600;
 constexpr int kShrink = 2;
 constexpr int kGap = 16, kLabel = 30;
 constexpr int kInset = 59;                         // pixels around the stage sprite, shown at 2x
+constexpr int kPanel = 2 * kInset + 12;            // the close-up's column, beside the screen
 constexpr double kMoments[] = {0.1, 0.5, 0.9};   // where in each phase, as a share of its length
 constexpr Rgb kBack{40, 40, 48}, kInk{230, 230, 230};
 
@@ -86,7 +87,7 @@ Image phase_strip() {
     const std::vector<Phase> phases = first_cycle();
     const int cell_w = kScreenW / kShrink, cell_h = kScreenH / kShrink;
     const int columns = int(std::size(kMoments));
-    Image strip(kGap + columns * (cell_w + kGap), kGap + int(phases.size()) * (cell_h + kLabel + kGap), kBack);
+    Image strip(kGap + columns * (cell_w + kPanel + kGap), kGap + int(phases.size()) * (cell_h + kLabel + kGap), kBack);
 
     std::vector<std::int64_t> targets;
     for (const Phase& p : phases)
@@ -95,16 +96,16 @@ Image phase_strip() {
     run_saver(phases.back().end_us, [&](std::int64_t now_us, sim::SimWindow& w) {
         while (next < targets.size() && now_us >= targets[next]) {
             const int row = int(next) / columns, column = int(next) % columns;
-            const int left = kGap + column * (cell_w + kGap), top = kGap + row * (cell_h + kLabel + kGap);
+            const int left = kGap + column * (cell_w + kPanel + kGap), top = kGap + row * (cell_h + kLabel + kGap);
             char text[96];
             std::snprintf(text, sizeof text, "%d %s  %.1f s", row + 1, phase_name(phases[std::size_t(row)].mode),
                           double(now_us) / 1e6);
             strip.label(text, left, top, 2, kInk);
             const Image screen = render(w);
             strip.paste_shrunk(screen, left, top + kLabel, kShrink);
-            // The stage sprite at twice its size, in the cell's top right corner.
+            // The stage sprite at twice its size, beside the screen so it hides none of it.
             const rt::Sprite& stage = w.sprite(element_at(w.layout(), "imgSaver", 0));
-            const int inset_left = left + cell_w - 2 * kInset - 4, inset_top = top + kLabel + 4;
+            const int inset_left = left + cell_w + 8, inset_top = top + kLabel + 2;
             strip.fill(inset_left - 2, inset_top - 2, 2 * kInset + 4, 2 * kInset + 4, {90, 90, 110});
             strip.paste_zoomed(screen, int(std::lround(stage.left() / rt::kTwipsPerPixel)) - 2,
                                int(std::lround(stage.top() / rt::kTwipsPerPixel)) - 2, kInset, kInset,
