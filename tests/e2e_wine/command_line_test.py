@@ -10,18 +10,7 @@ import wine_harness
 ENDING_AT_ONCE = [[], ["/S"], ["/C"], ["/p", "123"], ["/a", "123"], ["/c:123"], ["-s"], ["s"]]
 
 
-class CommandLines(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        scr, prefix, _, _ = wine_harness.settings()
-        cls.server = wine_harness.XServer()
-        cls.wine = wine_harness.Wine(cls.server, scr, prefix)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.stop_all()
-        cls.server.close()
-
+class CommandLines(wine_harness.WineTestCase):
     def test_end_at_once_without_a_window(self):
         for args in ENDING_AT_ONCE:
             with self.subTest(command_line=" ".join(args)):

@@ -19,18 +19,11 @@ def on_screen(x, y, w, h):
     return AREA[0] + x, AREA[1] + y, w, h
 
 
-class Dialog(unittest.TestCase):
+class Dialog(wine_harness.WineTestCase):
     @classmethod
     def setUpClass(cls):
-        scr, prefix, assets, cls.out_dir = wine_harness.settings()
-        cls.icon = wine_harness.icon_pixels(os.path.join(assets, "kestro.ico"))
-        cls.server = wine_harness.XServer()
-        cls.wine = wine_harness.Wine(cls.server, scr, prefix)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.stop_all()
-        cls.server.close()
+        super().setUpClass()
+        cls.icon = wine_harness.icon_pixels(os.path.join(cls.assets, "kestro.ico"))
 
     def open_dialog(self, scr=None):
         proc = self.wine.start("/c", scr=scr)

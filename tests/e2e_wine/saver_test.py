@@ -18,19 +18,12 @@ FIRST_NINE = [("key", "a"), ("button", 1), ("move", (100, 100)),
 FOURTH = {"key": ("key", "Return"), "button": ("button", 8), "move": ("move", (460, 280))}
 
 
-class Saver(unittest.TestCase):
+class Saver(wine_harness.WineTestCase):
     @classmethod
     def setUpClass(cls):
-        scr, prefix, assets, cls.out_dir = wine_harness.settings()
-        cls.server = wine_harness.XServer(SCREEN)
-        cls.wine = wine_harness.Wine(cls.server, scr, prefix)
-        cls.black_art = wine_harness.art_is_black(assets)
-        cls.icon = wine_harness.icon_pixels(os.path.join(assets, "kestro.ico"))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.stop_all()
-        cls.server.close()
+        super().setUpClass()
+        cls.black_art = wine_harness.art_is_black(cls.assets)
+        cls.icon = wine_harness.icon_pixels(os.path.join(cls.assets, "kestro.ico"))
 
     def start_saver(self):
         proc = self.wine.start("/s")

@@ -11,6 +11,7 @@ import os
 import re
 import subprocess
 import time
+import unittest
 
 SCREEN = (1024, 768)
 
@@ -229,6 +230,22 @@ def settings():
     out_dir = os.environ.get("KESTRO_E2E_OUT", os.getcwd())
     os.makedirs(out_dir, exist_ok=True)
     return scr, prefix, os.environ.get("KESTRO_ASSETS", ""), out_dir
+
+
+class WineTestCase(unittest.TestCase):
+    """A test class with an X server of its own and Wine on the shared prefix."""
+    screen = SCREEN
+
+    @classmethod
+    def setUpClass(cls):
+        scr, prefix, cls.assets, cls.out_dir = settings()
+        cls.server = XServer(cls.screen)
+        cls.wine = Wine(cls.server, scr, prefix)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop_all()
+        cls.server.close()
 
 
 def stop(proc):
