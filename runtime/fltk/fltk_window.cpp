@@ -35,17 +35,8 @@ void style_text(Fl_Widget& w, const rt::ElementLayout& e) {
 FltkWindow::FltkWindow(FltkPlatform& platform, const rt::WindowLayout& layout, rt::EventSink& sink,
                        PixelRect screen, double now)
     : platform_(platform), layout_(layout), sink_(sink), screen_(screen), sprites_(layout.elements.size()),
-      scene_(sprites_, sprite_elements(layout)) {
-    for (std::size_t i = 0; i < layout_.elements.size(); ++i) {
-        const rt::ElementLayout& e = layout_.elements[i];
-        if (e.kind == rt::ElementKind::timer) timers_.push_back({i, e.interval_ms / 1000.0, now + e.interval_ms / 1000.0});
-        if (e.kind != rt::ElementKind::sprite) continue;
-        rt::Sprite& s = sprites_[i];
-        s.set_picture(load_picture(e.picture, e.label()));
-        s.set_left(e.left);
-        s.set_top(e.top);
-        s.set_visible(e.visible);
-    }
+      ticks_(layout, now, 1.0), scene_(sprites_, sprite_elements(layout)) {
+    rt::load_sprites(layout_, sprites_, [](const rt::ElementLayout& e) { return load_picture(e.picture, e.label()); });
     if (!layout_.icon.empty()) icon_ = std::make_unique<OwnedImage>(rt::decode_asset(layout_.icon));
     if (!layout_.pointer.empty()) pointer_ = std::make_unique<OwnedImage>(rt::decode_asset(layout_.pointer));
 
@@ -129,20 +120,9 @@ rt::Geometry FltkWindow::geometry() const {
 Fl_RGB_Image* FltkWindow::icon() const { return icon_ ? icon_->image.get() : nullptr; }
 Fl_RGB_Image* FltkWindow::pointer() const { return pointer_ ? pointer_->image.get() : nullptr; }
 
-void FltkWindow::run_due_ticks(double now) {
-    for (Timer& t : timers_) {
-        if (t.next > now) continue;
-        // Scheduled from the previous deadline; deadlines missed meanwhile merge into this tick.
-        while (t.next <= now) t.next += t.interval;
-        sink_.tick(t.element);
-    }
-}
+void FltkWindow::run_due_ticks(double now) { ticks_.run_due(now, sink_); }
 
-double FltkWindow::next_tick() const {
-    double next = std::numeric_limits<double>::infinity();
-    for (const Timer& t : timers_) next = std::min(next, t.next);
-    return next;
-}
+double FltkWindow::next_tick() const { return ticks_.next().value_or(std::numeric_limits<double>::infinity()); }
 
 void FltkWindow::damage_changes() {
     for (const PixelRect& r : scene_.take_changes()) native_->damage(FL_DAMAGE_USER1, r.x, r.y, r.w, r.h);

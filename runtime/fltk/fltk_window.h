@@ -13,6 +13,7 @@
 #include "runtime/fltk/fltk_picture.h"
 #include "runtime/fltk/layout_window.h"
 #include "runtime/fltk/sprite_scene.h"
+#include "runtime/common/layout_loading.h"
 #include "runtime/runtime.h"
 
 namespace kestro::fltk {
@@ -48,10 +49,6 @@ public:
     void damage_changes();
 
 private:
-    struct Timer {
-        std::size_t element;
-        double interval, next;
-    };
     void build_widgets();
     Fl_Widget* make_widget(const rt::ElementLayout& e, std::size_t n);
 
@@ -60,7 +57,7 @@ private:
     rt::EventSink& sink_;
     PixelRect screen_;
     std::vector<rt::Sprite> sprites_;   // one per element; only sprites are used
-    std::vector<Timer> timers_;
+    rt::TickSchedule<double> ticks_;   // seconds
     std::unique_ptr<OwnedImage> icon_, pointer_;
     SpriteScene scene_;
     std::unique_ptr<LayoutWindow> native_;

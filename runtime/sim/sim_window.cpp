@@ -9,20 +9,11 @@ namespace kestro::sim {
 
 SimWindow::SimWindow(SimPlatform& platform, const rt::WindowLayout& layout, rt::EventSink& sink,
                      rt::ScreenSize screen, std::int64_t now_us)
-    : platform_(platform), layout_(layout), sink_(sink), screen_(screen), sprites_(layout.elements.size()) {
-    for (std::size_t i = 0; i < layout_.elements.size(); ++i) {
-        const rt::ElementLayout& e = layout_.elements[i];
-        if (e.kind == rt::ElementKind::timer) {
-            const std::int64_t interval = std::int64_t(e.interval_ms) * 1000;
-            timers_.push_back({i, interval, now_us + interval});
-        }
-        if (e.kind != rt::ElementKind::sprite) continue;
-        rt::Sprite& s = sprites_[i];
-        s.set_picture(std::make_shared<SimPicture>(rt::decode_asset(e.picture), e.label()));
-        s.set_left(e.left);
-        s.set_top(e.top);
-        s.set_visible(e.visible);
-    }
+    : platform_(platform), layout_(layout), sink_(sink), screen_(screen), sprites_(layout.elements.size()),
+      ticks_(layout, now_us, 1'000'000) {
+    rt::load_sprites(layout_, sprites_, [](const rt::ElementLayout& e) {
+        return std::make_shared<SimPicture>(rt::decode_asset(e.picture), e.label());
+    });
 }
 
 SimWindow::~SimWindow() { platform_.forget(this); }
@@ -35,19 +26,10 @@ rt::Geometry SimWindow::geometry() const {
     return {layout_.left, layout_.top, layout_.width, layout_.height};
 }
 
-void SimWindow::run_due_ticks(std::int64_t now_us) {
-    for (Timer& t : timers_) {
-        if (t.next_us > now_us) continue;
-        // Scheduled from the previous deadline; deadlines missed meanwhile merge into this tick.
-        while (t.next_us <= now_us) t.next_us += t.interval_us;
-        sink_.tick(t.element);
-    }
-}
+void SimWindow::run_due_ticks(std::int64_t now_us) { ticks_.run_due(now_us, sink_); }
 
 std::int64_t SimWindow::next_tick_us() const {
-    std::int64_t next = std::numeric_limits<std::int64_t>::max();
-    for (const Timer& t : timers_) next = std::min(next, t.next_us);
-    return next;
+    return ticks_.next().value_or(std::numeric_limits<std::int64_t>::max());
 }
 
 std::optional<std::size_t> SimWindow::focused_button() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/common/assets.h"
+#include "runtime/common/layout_loading.h"
 #include "runtime/runtime.h"
 
 namespace kestro::sim {
@@ -44,16 +45,12 @@ public:
     std::optional<std::size_t> focused_button() const;
 
 private:
-    struct Timer {
-        std::size_t element;
-        std::int64_t interval_us, next_us;
-    };
     SimPlatform& platform_;
     rt::WindowLayout layout_;
     rt::EventSink& sink_;
     rt::ScreenSize screen_;
     std::vector<rt::Sprite> sprites_;   // one per element; only sprites are used
-    std::vector<Timer> timers_;
+    rt::TickSchedule<std::int64_t> ticks_;   // microseconds
 };
 
 }  // namespace kestro::sim

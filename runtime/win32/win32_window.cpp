@@ -40,19 +40,15 @@ void register_classes(HINSTANCE instance, WNDPROC procedure) {
 
 Win32Window::Win32Window(Win32Platform& platform, const rt::WindowLayout& layout, rt::EventSink& sink)
     : platform_(platform), layout_(layout), sink_(sink), sprites_(layout.elements.size()),
-      shown_(layout.elements.size()), controls_(layout.elements.size()), brushes_(layout.elements.size()) {
+      shown_(layout.elements.size()), controls_(layout.elements.size()), brushes_(layout.elements.size()),
+      ticks_(layout, platform.counts(), platform.counts_per_second()) {
     back_brush_ = CreateSolidBrush(colour(layout_.back));
     if (!layout_.pointer.empty()) pointer_ = cursor_from_asset(layout_.pointer);
-    load_sprites();
+    rt::load_sprites(layout_, sprites_, [](const rt::ElementLayout& e) {
+        return std::make_shared<Win32Picture>(rt::decode_asset(e.picture), e.label());
+    });
     create_native();
     create_controls();
-    const std::int64_t now = platform_.counts();
-    for (std::size_t i = 0; i < layout_.elements.size(); ++i) {
-        const rt::ElementLayout& e = layout_.elements[i];
-        if (e.kind != rt::ElementKind::timer) continue;
-        const std::int64_t interval = std::int64_t(e.interval_ms) * platform_.counts_per_second() / 1000;
-        timers_.push_back({i, interval, now + interval});
-    }
 }
 
 Win32Window::~Win32Window() {
@@ -72,18 +68,6 @@ Win32Window::~Win32Window() {
         if (b) DeleteObject(b);
     DeleteObject(back_brush_);
     if (pointer_) DestroyCursor(pointer_);
-}
-
-void Win32Window::load_sprites() {
-    for (std::size_t i = 0; i < layout_.elements.size(); ++i) {
-        const rt::ElementLayout& e = layout_.elements[i];
-        if (e.kind != rt::ElementKind::sprite) continue;
-        rt::Sprite& s = sprites_[i];
-        s.set_picture(std::make_shared<Win32Picture>(rt::decode_asset(e.picture), e.label()));
-        s.set_left(e.left);
-        s.set_top(e.top);
-        s.set_visible(e.visible);
-    }
 }
 
 void Win32Window::create_native() {
@@ -194,19 +178,8 @@ void Win32Window::show(bool take_focus) {
     UpdateWindow(hwnd_);
 }
 
-void Win32Window::run_due_ticks(std::int64_t now) {
-    for (Timer& t : timers_) {
-        if (t.next > now) continue;
-        while (t.next <= now) t.next += t.interval;
-        sink_.tick(t.element);
-    }
-}
+void Win32Window::run_due_ticks(std::int64_t now) { ticks_.run_due(now, sink_); }
 
-std::optional<std::int64_t> Win32Window::next_tick() const {
-    std::optional<std::int64_t> next;
-    for (const Timer& t : timers_)
-        if (!next || t.next < *next) next = t.next;
-    return next;
-}
+std::optional<std::int64_t> Win32Window::next_tick() const { return ticks_.next(); }
 
 }  // namespace kestro::win32

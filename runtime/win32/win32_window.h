@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/common/layout_loading.h"
 #include "runtime/runtime.h"
 
 namespace kestro::win32 {
@@ -52,10 +53,6 @@ public:
 private:
     static constexpr int kFirstControlId = 100;   // a control's id is this plus its element index
 
-    struct Timer {
-        std::size_t element;
-        std::int64_t interval, next;   // clock counts
-    };
     // What a sprite shows on screen: its rectangle and picture, or nothing.
     struct Shown {
         RECT rect{};
@@ -70,7 +67,6 @@ private:
     LRESULT pass_on(UINT message, WPARAM wparam, LPARAM lparam);
     void create_native();
     void create_controls();
-    void load_sprites();
     Shown shown_state(std::size_t element) const;
     void paint();
     // Redraws this area of the client from the sprites as last drawn.
@@ -88,7 +84,7 @@ private:
     std::vector<HWND> controls_;       // per element; null where it is not a control
     std::vector<HFONT> fonts_;         // created for the controls, deleted with the window
     std::vector<HBRUSH> brushes_;      // per element background, null where unused
-    std::vector<Timer> timers_;
+    rt::TickSchedule<std::int64_t> ticks_;   // clock counts
     HDC back_dc_ = nullptr;            // off-screen copy of the client area
     HBITMAP back_bitmap_ = nullptr;
     HGDIOBJ back_old_ = nullptr;
