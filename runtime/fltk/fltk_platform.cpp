@@ -102,8 +102,8 @@ void FltkPlatform::end_program(rt::EndCause) { std::_Exit(0); }
 void FltkPlatform::dispatch() {
     Fl::check();
     const double now = clock();
-    // Copies: a handler may load a window.
-    for (FltkWindow* w : std::vector<FltkWindow*>(windows_)) w->run_due_ticks(now);
+    // By index: a handler may load a window, which adds to the list.
+    for (std::size_t i = 0; i < windows_.size(); ++i) windows_[i]->run_due_ticks(now);
     for (FltkWindow* w : windows_) {
         if (host_)
             host_->draw_changes(*w);
@@ -125,7 +125,7 @@ double FltkPlatform::next_deadline() const {
 void FltkPlatform::run_once() {
     dispatch();
     bool ran = false;
-    for (FltkWindow* w : std::vector<FltkWindow*>(windows_)) ran = w->sink().resume_script(clock()) || ran;
+    for (std::size_t i = 0; i < windows_.size(); ++i) ran = windows_[i]->sink().resume_script(clock()) || ran;
     if (ran) return;   // a wait pumps at once after noting the clock
     const double next = next_deadline();
     if (next == std::numeric_limits<double>::infinity()) {

@@ -123,8 +123,8 @@ void SimPlatform::dispatch() {
         deliver({now_us_, EventKind::focus_gained});
     }
     while (next_event_ < events_.size() && events_[next_event_].at_us <= now_us_) deliver(events_[next_event_++]);
-    // Copy: a handler may load a window.
-    for (SimWindow* w : std::vector<SimWindow*>(windows_)) w->run_due_ticks(now_us_);
+    // By index: a handler may load a window, which adds to the list.
+    for (std::size_t i = 0; i < windows_.size(); ++i) windows_[i]->run_due_ticks(now_us_);
     if (trace_)
         for (SimWindow* w : windows_)
             if (w->shown) trace_->state(now_us_, *w, false);
@@ -150,7 +150,7 @@ void SimPlatform::loop() {
     for (;;) {
         dispatch();
         bool ran = false;
-        for (SimWindow* w : std::vector<SimWindow*>(windows_)) ran = w->sink().resume_script(clock()) || ran;
+        for (std::size_t i = 0; i < windows_.size(); ++i) ran = windows_[i]->sink().resume_script(clock()) || ran;
         if (ran) continue;   // a wait pumps at once after noting the clock
         const std::int64_t next = next_deadline();
         if (next > options_.limit_us) {

@@ -76,16 +76,16 @@ void Win32Platform::dispatch() {
         DispatchMessageW(&msg);
     }
     const std::int64_t now = counts();
-    // Copies: a handler may load a window.
-    for (Win32Window* w : std::vector<Win32Window*>(windows_))
-        if (w->open()) w->run_due_ticks(now);
-    for (Win32Window* w : std::vector<Win32Window*>(windows_)) w->repaint_changes();
+    // By index: a handler may load a window, which adds to the list.
+    for (std::size_t i = 0; i < windows_.size(); ++i)
+        if (windows_[i]->open()) windows_[i]->run_due_ticks(now);
+    for (std::size_t i = 0; i < windows_.size(); ++i) windows_[i]->repaint_changes();
 }
 
 bool Win32Platform::resume_scripts() {
     bool ran = false;
-    for (Win32Window* w : std::vector<Win32Window*>(windows_))
-        if (w->open()) ran = w->sink().resume_script(clock()) || ran;
+    for (std::size_t i = 0; i < windows_.size(); ++i)
+        if (windows_[i]->open()) ran = windows_[i]->sink().resume_script(clock()) || ran;
     return ran;
 }
 
