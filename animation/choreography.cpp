@@ -1,7 +1,7 @@
 // Form_GotFocus: the endless six-phase choreography of the stage sprite.
 //
-// Each gain of focus asks for a fresh run; the loop drops the one that waits and
-// starts over at the first step. Every movement is followed by a paced wait, and
+// Each gain of focus drops the run that waits and starts over at the first step
+// at once, inside the focus handler. Every movement is followed by a paced wait, and
 // only the waits let the rest of the program (ticks, input) run.
 #include <cmath>
 
@@ -18,7 +18,7 @@ constexpr int kIdleMatches = 30;          // the idle phase ends at the match af
 
 }  // namespace
 
-void FrmSaver::Form_GotFocus() { runner_.request_restart(); }
+void FrmSaver::Form_GotFocus() { runner_.restart(); }
 
 rt::Twips FrmSaver::random_placement(rt::Twips extent) {
     return rt::Twips(std::floor(double(extent) * platform_.random()));

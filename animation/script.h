@@ -7,7 +7,8 @@
 // offers the runner a fresh clock reading; the runner resumes the script at the
 // first reading, after such a dispatch, that lies more than the wait's seconds
 // past the reading taken when the wait began. A restart drops the suspended run
-// (its frame is destroyed) and starts a new one, so there is never more than one.
+// (its frame is destroyed) and runs a new one up to its first wait, right where
+// it is asked for, so there is never more than one.
 #pragma once
 
 #include <coroutine>
@@ -26,8 +27,8 @@ public:
         struct ReturnToCaller {
             bool await_ready() const noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> done) noexcept {
-                const auto caller = done.promise().caller;
-                return caller ? caller : std::noop_coroutine();
+                const auto awaiting = done.promise().caller;
+                return awaiting ? awaiting : std::noop_coroutine();
             }
             void await_resume() const noexcept {}
         };
@@ -75,9 +76,26 @@ private:
 class ScriptRunner {
 public:
     explicit ScriptRunner(std::function<Script()> body) : body_(std::move(body)) {}
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // Asks for a fresh run, which starts once the current round of dispatch is over.
-    void request_restart() { restart_ = true; }
+    // Drops the current run and starts a fresh one, which runs at once up to its
+    // first wait. Asked for while script code runs, the fresh run starts as soon
+    // as that code reaches its wait, so runs never nest.
+    void restart() {
+        if (in_script_) {
+            restart_pending_ = true;
+            return;
+        }
+        do {
+            restart_pending_ = false;
+            wait_.reset();
+            current_ = Script{};        // drop the old run before the new one allocates
+            current_ = body_();
+            run([this] { current_.resume(); });
+        } while (restart_pending_);
+        started_ = true;
+    }
 
     // What `co_await` takes: notes the start of a wait of `seconds`.
     auto wait(double now, double seconds) {
@@ -93,35 +111,27 @@ public:
         return Awaiter{*this, now, seconds};
     }
 
-    // Starts a requested run, or resumes the one whose wait is over; true when
-    // script code ran.
+    // Resumes the run whose wait is over; true when script code ran since the
+    // last call (a run started by `restart` counts), so that the loop dispatches
+    // once more before the new wait can end.
     bool resume(double now) {
-        if (restart_) {
-            restart_ = false;
-            wait_.reset();
-            current_ = Script{};        // drop the old run before the new one allocates
-            current_ = body_();
-            current_.resume();
-            return true;
-        }
-        if (!due(now)) return false;
+        bool ran = std::exchange(started_, false);
+        if (!due(now)) return ran;
         // The innermost script that waits; destroying current_ would destroy it too.
         const std::coroutine_handle<> waiting = wait_->waiting;
         wait_.reset();
-        waiting.resume();
+        run([waiting] { waiting.resume(); });
+        if (restart_pending_) restart();
         return true;
     }
 
     // No wait can end before this reading; empty when nothing waits.
     std::optional<double> wake_time() const {
-        if (restart_) return 0.0;
         if (!wait_) return std::nullopt;
         return wait_->start + wait_->seconds;
     }
 
-    bool due(double now) const {
-        return restart_ || (wait_ && now - wait_->start > wait_->seconds);
-    }
+    bool due(double now) const { return wait_ && now - wait_->start > wait_->seconds; }
 
     bool has_run() const { return current_.running(); }
 
@@ -130,10 +140,24 @@ private:
         double start, seconds;
         std::coroutine_handle<> waiting;
     };
+
+    // Runs script code, noting that it runs; the program may end from inside it.
+    template <typename Code>
+    void run(Code code) {
+        struct Mark {
+            bool& flag;
+            explicit Mark(bool& f) : flag(f) { flag = true; }
+            ~Mark() { flag = false; }
+        } mark{in_script_};
+        code();
+    }
+
     std::function<Script()> body_;
     Script current_;
     std::optional<Wait> wait_;
-    bool restart_ = false;
+    bool in_script_ = false;
+    bool restart_pending_ = false;
+    bool started_ = false;
 };
 
 }  // namespace kestro

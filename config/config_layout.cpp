@@ -48,7 +48,7 @@ rt::WindowLayout config_layout() {
     label1.fore = kBlue;
     label1.back = kBlack;
     label1.font = {"MS Sans Serif", 13.5f, true, 400, 0};
-    label1.container = 1;   // Frame1, the element after Command1
+    label1.container = "Frame1";
 
     auto image1 = element("Image1", rt::ElementKind::sprite, 120, 2280, 825, 795, -1);
     image1.picture = "frames/Image3_10.bmp";

@@ -13,6 +13,9 @@ rt::WindowLayout config_layout();
 class FrmConfig final : public rt::EventSink {
 public:
     explicit FrmConfig(rt::Platform& platform);
+    // The loaded window refers to this object.
+    FrmConfig(const FrmConfig&) = delete;
+    FrmConfig& operator=(const FrmConfig&) = delete;
 
     rt::Window& window() { return *window_; }
 

@@ -96,7 +96,7 @@ struct ElementLayout {
     Color fore{}, back{};
     Font font{};
     int tab_index = -1;            // -1: takes no place in the tab order
-    int container = -1;            // element index of the frame it sits in, -1: the window
+    std::string container;         // label() of the frame it sits in; empty: the window
     int interval_ms = 0;           // timers: enabled from load, ticking at this interval
 
     // "Name" or "Name(i)", as the program's own names are written.
@@ -122,11 +122,13 @@ struct WindowLayout {
 
 // ---- Events ------------------------------------------------------------------
 
-// What the program keeps per window that a trace may show. Bindings other than
-// the simulator ignore it.
+// What the program keeps per window that a trace may show: its variables, and
+// which elements are the stage sprite and the banner. Bindings other than the
+// simulator ignore it.
 struct TracedState {
     std::optional<std::int64_t> frame;
     std::optional<int> mode;
+    std::optional<std::size_t> stage, banner;
 };
 
 // Implemented by the program's windows. The binding calls these from its

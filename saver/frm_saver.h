@@ -17,6 +17,9 @@ class FrmSaver final : public rt::EventSink {
 public:
     // Loads the window from its layout; the timer ticks from now on.
     explicit FrmSaver(rt::Platform& platform);
+    // The loaded window and the script refer to this object.
+    FrmSaver(const FrmSaver&) = delete;
+    FrmSaver& operator=(const FrmSaver&) = delete;
 
     rt::Window& window() { return *window_; }
 
@@ -54,7 +57,7 @@ public:
     bool resume_script(double now) override { return runner_.resume(now); }
     std::optional<double> script_wake_time() const override { return runner_.wake_time(); }
     bool script_due(double now) const override { return runner_.due(now); }
-    rt::TracedState traced_state() const override { return {FrameNo, AnimMode}; }
+    rt::TracedState traced_state() const override { return {FrameNo, AnimMode, imgSaver_[0], Image1_}; }
 
 private:
     template <std::size_t N>

@@ -1,5 +1,6 @@
 // kestro-sim: the program on the simulated binding, writing its trace to
-// standard output. Exit status 0 for any run that ended; 2 for unreadable options.
+// standard output. Exit status 0 for any run that ended; 2 for unreadable options;
+// 1 when the trace cannot be written (the run stops there).
 #include <iostream>
 
 #include "runtime/sim/sim_platform.h"
@@ -15,7 +16,13 @@ int main(int argc, char** argv) {
     }
     kestro::sim::SimPlatform platform(parsed.options, &std::cout);
     auto program = kestro::rt::make_program(platform);
-    platform.run(*program);
-    std::cout.flush();
+    try {
+        platform.run(*program);
+    } catch (const kestro::sim::TraceFailed&) {
+    }
+    if (!std::cout.flush()) {
+        std::cerr << "kestro-sim: cannot write the trace to standard output\n";
+        return 1;
+    }
     return 0;
 }

@@ -6,7 +6,8 @@ namespace kestro::sim {
 namespace {
 
 constexpr int kMaxPixels = 100000;
-constexpr std::int64_t kMaxSeconds = 10LL * 365 * 24 * 3600;
+// A day of virtual time writes about a gigabyte of trace; more is a slip.
+constexpr std::int64_t kMaxSeconds = 24 * 3600;
 
 std::optional<int> parse_pixels(std::string_view text) {
     int v = 0;
@@ -34,10 +35,11 @@ std::optional<std::int64_t> parse_seconds(const std::string& text) {
         if (c < '0' || c > '9') return std::nullopt;
     if (whole.size() > 9) return std::nullopt;
     const std::int64_t s = whole.empty() ? 0 : std::stoll(whole);
-    if (s > kMaxSeconds) return std::nullopt;
     std::string micro = frac;
     micro.append(6 - micro.size(), '0');
-    return s * 1'000'000 + std::stoll(micro);
+    const std::int64_t us = s * 1'000'000 + std::stoll(micro);
+    if (us > kMaxSeconds * 1'000'000) return std::nullopt;
+    return us;
 }
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
@@ -76,7 +78,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             auto v = value(a);
             if (!v) return out;
             auto us = parse_seconds(*v);
-            if (!us) return fail("--seconds wants a number of seconds, e.g. 90 or 12.5");
+            if (!us) return fail("--seconds wants a number of seconds up to 86400 (a day), e.g. 90 or 12.5");
             out.options.limit_us = *us;
         } else if (a == "--at") {
             auto v = value(a);

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <limits>
 
 #include "runtime/fltk/fltk_window.h"
+#include "runtime/fltk/foreign_window.h"
 
 namespace kestro::fltk {
 namespace {
@@ -37,7 +37,7 @@ void take_focus(Fl_Window& window) {
 
 }  // namespace
 
-PixelRect x_screen() {
+rt::PixelRect x_screen() {
     open_display();
     // The whole X screen, every monitor of it: the work area that Fl::w() and
     // Fl::h() report leaves out panels, which a screen saver covers too.
@@ -46,6 +46,8 @@ PixelRect x_screen() {
 
 FltkPlatform::FltkPlatform(std::vector<std::string> args, bool other_copy)
     : args_(std::move(args)), other_copy_(other_copy), host_(ForeignWindow::for_saver(command_line())) {}
+
+FltkPlatform::~FltkPlatform() = default;
 
 std::string FltkPlatform::command_line() const {
     std::string joined;
@@ -60,16 +62,12 @@ bool FltkPlatform::other_copy_running() { return other_copy_; }
 
 rt::ScreenSize FltkPlatform::screen_size() const {
     const PixelRect s = host_ ? host_->area() : x_screen();
-    return {rt::Twips(s.w * rt::kTwipsPerPixel), rt::Twips(s.h * rt::kTwipsPerPixel)};
+    return {rt::to_twips(s.w), rt::to_twips(s.h)};
 }
 
 std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
-    auto window = std::make_unique<FltkWindow>(*this, layout, sink, host_ ? host_->area() : x_screen(), clock());
-    windows_.push_back(window.get());
-    return window;
+    return std::make_unique<FltkWindow>(*this, loop_, layout, sink, host_ ? host_->area() : x_screen());
 }
-
-void FltkPlatform::forget(FltkWindow* window) { std::erase(windows_, window); }
 
 void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
     auto& w = static_cast<FltkWindow&>(window);
@@ -78,8 +76,7 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
         // to itself, so the saver counts as focused from the start.
         host_->show(w);
         w.sink().focus_gained();
-        if (style == rt::ShowStyle::modal)
-            for (;;) run_once();
+        if (style == rt::ShowStyle::modal) run();
         return;
     }
     LayoutWindow& native = w.native();
@@ -88,53 +85,50 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
     if (Fl_RGB_Image* pointer = w.pointer()) native.cursor(pointer, 0, 0);
     take_focus(native);
     if (style == rt::ShowStyle::modeless) return;
-    while (native.shown()) run_once();
+    loop_.run_until([&native] { return !native.shown(); });
 }
 
-double FltkPlatform::clock() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+rt::Counts FltkPlatform::now() const {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
+
+double FltkPlatform::clock() const { return loop_.clock(); }
 
 double FltkPlatform::random() { return random_.next(); }
 
 void FltkPlatform::end_program(rt::EndCause) { std::_Exit(0); }
 
-void FltkPlatform::dispatch() {
-    Fl::check();
-    const double now = clock();
-    // By index: a handler may load a window, which adds to the list.
-    for (std::size_t i = 0; i < windows_.size(); ++i) windows_[i]->run_due_ticks(now);
-    for (FltkWindow* w : windows_) {
+void FltkPlatform::run() {
+    loop_.run_until([] { return false; });   // the program ends from inside
+    end_program(rt::EndCause::no_window);
+}
+
+void FltkPlatform::pump() {
+    // Only what Xlib holds already: asking for more would read the connection
+    // every round, and the sleep reads it whenever it has data.
+    if (fl_display && XEventsQueued(fl_display, QueuedAlready)) Fl::check();
+}
+
+void FltkPlatform::draw() {
+    for (rt::LoadedWindow* w : loop_.windows()) {
+        auto& window = static_cast<FltkWindow&>(*w);
         if (host_)
-            host_->draw_changes(*w);
+            host_->draw_changes(window);
         else
-            w->damage_changes();
+            window.damage_changes();
     }
     Fl::flush();
 }
 
-double FltkPlatform::next_deadline() const {
-    double next = std::numeric_limits<double>::infinity();
-    for (const FltkWindow* w : windows_) {
-        next = std::min(next, w->next_tick());
-        if (const auto wake = w->sink().script_wake_time()) next = std::min(next, *wake);
-    }
-    return next;
-}
-
-void FltkPlatform::run_once() {
-    dispatch();
-    bool ran = false;
-    for (std::size_t i = 0; i < windows_.size(); ++i) ran = windows_[i]->sink().resume_script(clock()) || ran;
-    if (ran) return;   // a wait pumps at once after noting the clock
-    const double next = next_deadline();
-    if (next == std::numeric_limits<double>::infinity()) {
+void FltkPlatform::sleep() {
+    if (!armed_) {
         Fl::wait(kForever);
         return;
     }
     // Fl::wait truncates to whole microseconds; one more keeps it from waking
     // a hair early and going round for nothing.
-    Fl::wait(std::max(0.0, next - clock()) + 1e-6);
+    Fl::wait(std::max(0.0, loop_.seconds(*armed_ - now())) + 1e-6);
 }
 
 }  // namespace kestro::fltk

@@ -1,12 +1,11 @@
 // The FLTK binding's platform: the command line, the single-copy answer, the
-// screen, windows, the clock (steady_clock), the fixed random sequence, and the
-// loop that drives the program.
+// screen, windows, the clock (steady_clock, in nanoseconds), the fixed random
+// sequence, and the loop host that the common event loop drives.
 //
-// The loop follows the simulator's: dispatch pending X events, then the timer
-// ticks that fell due (each scheduled from its previous deadline), then redraw
-// what changed; offer every window's script a fresh clock reading; if a script
-// ran, go round again at once, else sleep in Fl::wait until the next X event,
-// tick or script deadline, whichever is first. Nothing spins.
+// The pump hands FLTK only the events that Xlib already holds, without reading
+// the connection; the sleep is Fl::wait, which reads the connection when it has
+// data, handles what came, and returns at the armed deadline at the latest. So
+// a step costs one sleep, and reads happen only when there is something to read.
 //
 // The X display is opened only when the program first asks for the screen or a
 // window, so command lines that open nothing never touch X. X errors are not
@@ -14,22 +13,25 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "runtime/common/event_loop.h"
 #include "runtime/common/fixed_random.h"
-#include "runtime/fltk/foreign_window.h"
-#include "runtime/fltk/sprite_scene.h"
+#include "runtime/common/pixels.h"
 #include "runtime/runtime.h"
 
 namespace kestro::fltk {
 
 class FltkWindow;
+class ForeignWindow;
 
-class FltkPlatform final : public rt::Platform {
+class FltkPlatform final : public rt::Platform, private rt::LoopHost {
 public:
     // `args`: the arguments after the program name.
     FltkPlatform(std::vector<std::string> args, bool other_copy);
+    ~FltkPlatform();
 
     std::string command_line() const override;
     bool other_copy_running() override;
@@ -40,23 +42,27 @@ public:
     double random() override;
     [[noreturn]] void end_program(rt::EndCause cause) override;
 
-    // One round of the loop (see above).
-    void run_once();
-    void forget(FltkWindow* window);
+    // After Main: runs the loop for as long as the program lives.
+    [[noreturn]] void run();
 
 private:
-    void dispatch();
-    double next_deadline() const;
+    // rt::LoopHost
+    rt::Counts now() const override;
+    void pump() override;
+    void draw() override;
+    void arm(std::optional<rt::Counts> deadline) override { armed_ = deadline; }
+    void sleep() override;
 
     std::vector<std::string> args_;
     bool other_copy_;
     rt::FixedRandom random_;
-    std::vector<FltkWindow*> windows_;
+    rt::EventLoop loop_{*this, 1'000'000'000};
+    std::optional<rt::Counts> armed_;
     // Under the xscreensaver daemon, the window the saver draws into.
     std::unique_ptr<ForeignWindow> host_;
 };
 
 // The whole X screen in pixels; opens the display on first use.
-PixelRect x_screen();
+rt::PixelRect x_screen();
 
 }  // namespace kestro::fltk

@@ -2,21 +2,12 @@
 
 #include <FL/Fl.H>
 
-#include <limits>
-
 #include "runtime/fltk/dialog_widgets.h"
 #include "runtime/fltk/fltk_picture.h"
 #include "runtime/fltk/fltk_platform.h"
 
 namespace kestro::fltk {
 namespace {
-
-std::vector<std::size_t> sprite_elements(const rt::WindowLayout& layout) {
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < layout.elements.size(); ++i)
-        if (layout.elements[i].kind == rt::ElementKind::sprite) order.push_back(i);
-    return order;
-}
 
 PixelRect element_rect(const rt::ElementLayout& e) {
     return {to_pixels(e.left), to_pixels(e.top), to_pixels(e.width), to_pixels(e.height)};
@@ -32,22 +23,22 @@ void style_text(Fl_Widget& w, const rt::ElementLayout& e) {
 
 }  // namespace
 
-FltkWindow::FltkWindow(FltkPlatform& platform, const rt::WindowLayout& layout, rt::EventSink& sink,
-                       PixelRect screen, double now)
-    : platform_(platform), layout_(layout), sink_(sink), screen_(screen), sprites_(layout.elements.size()),
-      ticks_(layout, now, 1.0), scene_(sprites_, sprite_elements(layout)) {
-    rt::load_sprites(layout_, sprites_, [](const rt::ElementLayout& e) { return load_picture(e.picture, e.label()); });
-    if (!layout_.icon.empty()) icon_ = std::make_unique<OwnedImage>(rt::decode_asset(layout_.icon));
-    if (!layout_.pointer.empty()) pointer_ = std::make_unique<OwnedImage>(rt::decode_asset(layout_.pointer));
+FltkWindow::FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::WindowLayout& layout,
+                       rt::EventSink& sink, PixelRect screen)
+    : rt::LoadedWindow(loop, layout, sink,
+                       [](const rt::ElementLayout& e) { return load_picture(e.picture, e.label()); }),
+      platform_(platform), screen_(screen), scene_(sprites(), sprite_elements()) {
+    const rt::WindowLayout& l = this->layout();
+    if (!l.icon.empty()) icon_ = std::make_unique<OwnedImage>(rt::decode_asset(l.icon));
+    if (!l.pointer.empty()) pointer_ = std::make_unique<OwnedImage>(rt::decode_asset(l.pointer));
 
-    const bool maximized = layout_.state == rt::WindowState::maximized;
-    const PixelRect area = maximized ? screen_
-                                     : PixelRect{to_pixels(layout_.left), to_pixels(layout_.top),
-                                                 to_pixels(layout_.width), to_pixels(layout_.height)};
-    native_ = std::make_unique<LayoutWindow>(area.x, area.y, area.w, area.h, sink_, scene_);
-    native_->color(to_fl_color(layout_.back));
-    if (!layout_.border_and_title) native_->set_override();   // no frame, placed exactly, above managed windows
-    if (!layout_.title.empty()) native_->copy_label(layout_.title.c_str());
+    const bool maximized = l.state == rt::WindowState::maximized;
+    const PixelRect area =
+        maximized ? screen_ : PixelRect{to_pixels(l.left), to_pixels(l.top), to_pixels(l.width), to_pixels(l.height)};
+    native_ = std::make_unique<LayoutWindow>(area.x, area.y, area.w, area.h, this->sink(), scene_);
+    native_->color(to_fl_color(l.back));
+    if (!l.border_and_title) native_->set_override();   // no frame, placed exactly, above managed windows
+    if (!l.title.empty()) native_->copy_label(l.title.c_str());
     native_->callback([](Fl_Widget*, void* data) {
         // Escape reaches a window's callback as a close request too; it is no close.
         if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
@@ -57,20 +48,18 @@ FltkWindow::FltkWindow(FltkPlatform& platform, const rt::WindowLayout& layout, r
     native_->end();
 }
 
-FltkWindow::~FltkWindow() { platform_.forget(this); }
-
 // Widgets are made first and placed afterwards, bottom-most first (FLTK draws
 // its children in order), so a frame exists before the elements it contains.
 void FltkWindow::build_widgets() {
     Fl_Group::current(nullptr);   // nothing adds itself to a group while being made
-    std::vector<Fl_Widget*> widgets(layout_.elements.size(), nullptr);
-    for (std::size_t n = 0; n < layout_.elements.size(); ++n) widgets[n] = make_widget(layout_.elements[n], n);
-    for (std::size_t n = layout_.elements.size(); n-- > 0;) {
-        const rt::ElementLayout& e = layout_.elements[n];
+    const auto& elements = layout().elements;
+    std::vector<Fl_Widget*> widgets(elements.size(), nullptr);
+    for (std::size_t n = 0; n < elements.size(); ++n) widgets[n] = make_widget(elements[n], n);
+    for (std::size_t n = elements.size(); n-- > 0;) {
         if (!widgets[n]) continue;
         Fl_Group* parent = native_.get();
-        if (e.container >= 0) {
-            parent = widgets[std::size_t(e.container)]->as_group();
+        if (const auto frame = container_of(n)) {
+            parent = widgets[*frame]->as_group();
             widgets[n]->position(widgets[n]->x() + parent->x(), widgets[n]->y() + parent->y());
         }
         parent->add(widgets[n]);
@@ -106,23 +95,17 @@ Fl_Widget* FltkWindow::make_widget(const rt::ElementLayout& e, std::size_t n) {
     return w;
 }
 
-rt::Sprite& FltkWindow::sprite(std::size_t element) { return sprites_.at(element); }
-
 rt::Geometry FltkWindow::geometry() const {
     // Without a frame a maximized window is the screen; a normal one is its
     // working area (the window manager's frame is not known before showing).
-    const auto tw = [](int px) { return rt::Twips(px * rt::kTwipsPerPixel); };
-    if (layout_.state == rt::WindowState::maximized)
-        return {tw(screen_.x), tw(screen_.y), tw(screen_.w), tw(screen_.h)};
-    return {layout_.left, layout_.top, layout_.width, layout_.height};
+    const auto tw = rt::to_twips;
+    const rt::WindowLayout& l = layout();
+    if (l.state == rt::WindowState::maximized) return {tw(screen_.x), tw(screen_.y), tw(screen_.w), tw(screen_.h)};
+    return {l.left, l.top, l.width, l.height};
 }
 
 Fl_RGB_Image* FltkWindow::icon() const { return icon_ ? icon_->image.get() : nullptr; }
 Fl_RGB_Image* FltkWindow::pointer() const { return pointer_ ? pointer_->image.get() : nullptr; }
-
-void FltkWindow::run_due_ticks(double now) { ticks_.run_due(now, sink_); }
-
-double FltkWindow::next_tick() const { return ticks_.next().value_or(std::numeric_limits<double>::infinity()); }
 
 void FltkWindow::damage_changes() {
     for (const PixelRect& r : scene_.take_changes()) native_->damage(FL_DAMAGE_USER1, r.x, r.y, r.w, r.h);

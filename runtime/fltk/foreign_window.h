@@ -48,7 +48,7 @@ public:
     ForeignWindow& operator=(const ForeignWindow&) = delete;
 
     // The saver's screen: the whole window, from its own corner.
-    PixelRect area() const { return {0, 0, width_, height_}; }
+    rt::PixelRect area() const { return {0, 0, width_, height_}; }
     // Paints all of the window with `window`'s sprites, which it shows from now on.
     void show(FltkWindow& window);
     // Repaints what changed in `window`'s sprites since they were last drawn.

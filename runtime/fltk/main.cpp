@@ -40,6 +40,6 @@ int main(int argc, char** argv) {
     kestro::fltk::FltkPlatform platform(std::vector<std::string>(argv + 1, argv + argc), lock.other_copy());
     const auto program = kestro::rt::make_program(platform);
     program->Main();
-    while (program->has_window()) platform.run_once();
-    platform.end_program(kestro::rt::EndCause::no_window);
+    if (!program->has_window()) platform.end_program(kestro::rt::EndCause::no_window);
+    platform.run();
 }

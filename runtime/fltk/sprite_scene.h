@@ -6,26 +6,16 @@
 // made). Sprites are drawn unstretched in stacking order, bottom-most first.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <vector>
 
+#include "runtime/common/pixels.h"
 #include "runtime/runtime.h"
 
 namespace kestro::fltk {
 
-// Twips to whole pixels, a half pixel upwards; the same rule for every position
-// and sign, so a sprite at a half-twip position lands on the same pixel however
-// it got there.
-inline int to_pixels(rt::Twips twips) {
-    return int(std::floor(double(twips) / rt::kTwipsPerPixel + 0.5));
-}
-
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool empty() const { return w <= 0 || h <= 0; }
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
+using rt::PixelRect;
+using rt::to_pixels;
 
 class SpriteScene {
 public:

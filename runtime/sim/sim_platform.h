@@ -1,11 +1,14 @@
 // The simulated binding: the whole program, headless and deterministic.
 //
-// A virtual clock in whole microseconds moves only while the loop sleeps, and
-// then jumps straight to the next deadline: a timer tick, the end of the
-// script's wait, or a scripted event. Dispatching takes no virtual time. What the
-// saver window shows is written as JSON Lines (see trace.h). Ending the program
-// unwinds to `run` by an exception, so one process can run many programs.
-// Limits: windows never close by themselves; only the saver window is traced.
+// It runs the common event loop. Its clock is virtual, in whole microseconds, and
+// moves only while the loop sleeps: it then jumps straight to the next deadline
+// (a timer tick, the end of the script's wait, or a scripted event), so
+// dispatching takes no virtual time. Its pump delivers the scripted events that
+// are due; its drawing is the JSON Lines trace of what the saver window shows
+// (see trace.h). Ending the program unwinds to `run` by an exception, so one
+// process can run many programs.
+// Limits: windows never close by themselves; only the saver window is traced; a
+// trace that cannot be written ends the run with TraceFailed.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/common/event_loop.h"
 #include "runtime/common/fixed_random.h"
 #include "runtime/runtime.h"
 
@@ -41,7 +45,10 @@ const char* end_name(rt::EndCause cause);
 class SimWindow;
 class Trace;
 
-class SimPlatform final : public rt::Platform {
+// Thrown out of `run` when the trace's stream fails (a full disk, a closed reader).
+struct TraceFailed {};
+
+class SimPlatform final : public rt::Platform, private rt::LoopHost {
 public:
     // `trace` may be null: nothing is written.
     SimPlatform(Options options, std::ostream* trace);
@@ -53,8 +60,8 @@ public:
     std::int64_t now_us() const { return now_us_; }
     // Called after every round of dispatch, for observers such as preview renderers.
     void on_dispatch(std::function<void(std::int64_t now_us)> observer) { observer_ = std::move(observer); }
-    // The windows loaded so far, oldest first.
-    const std::vector<SimWindow*>& windows() const { return windows_; }
+    // The windows loaded and not yet destroyed, oldest first.
+    std::vector<SimWindow*> windows() const;
 
     std::string command_line() const override;
     bool other_copy_running() override;
@@ -65,21 +72,27 @@ public:
     double random() override;
     [[noreturn]] void end_program(rt::EndCause cause) override;
 
-    void forget(SimWindow* window);
-
 private:
-    [[noreturn]] void loop();
-    void dispatch();
+    // rt::LoopHost
+    rt::Counts now() const override { return now_us_; }
+    void pump() override;
+    void draw() override;
+    void arm(std::optional<rt::Counts> deadline) override { armed_ = deadline; }
+    void sleep() override;
+
+    [[noreturn]] void run_loop();
     void deliver(const ScriptedEvent& event);
-    std::int64_t next_deadline() const;
+    SimWindow* focused() const;
+    void check_trace() const;
 
     Options options_;
     std::unique_ptr<Trace> trace_;
     std::int64_t now_us_ = 0;
+    std::optional<rt::Counts> armed_;
     std::size_t next_event_ = 0;          // into the time-sorted events
     std::vector<ScriptedEvent> events_;
-    std::vector<SimWindow*> windows_;
-    SimWindow* focus_ = nullptr;
+    rt::EventLoop loop_{*this, 1'000'000};
+    const rt::Window* focus_ = nullptr;   // the window shown last, while it lives
     bool focus_gained_pending_ = false;
     rt::FixedRandom random_;
     std::function<void(std::int64_t)> observer_;

@@ -8,12 +8,6 @@
 namespace kestro::sim {
 namespace {
 
-std::optional<std::size_t> find(const rt::WindowLayout& layout, std::string_view name, int index) {
-    for (std::size_t i = 0; i < layout.elements.size(); ++i)
-        if (layout.elements[i].name == name && layout.elements[i].index == index) return i;
-    return std::nullopt;
-}
-
 template <typename T>
 std::string or_null(const std::optional<T>& v) {
     return v ? std::to_string(*v) : "null";
@@ -39,6 +33,8 @@ std::string format_twips(rt::Twips value) {
     return s;
 }
 
+bool Trace::failed() const { return !out_; }
+
 void Trace::begin(std::int64_t t_us) { out_ << "{\"t\":" << format_seconds(t_us) << ","; }
 
 void Trace::show(std::int64_t t_us, const SimWindow& window) {
@@ -61,17 +57,15 @@ void Trace::end(std::int64_t t_us, const char* cause) {
 }
 
 void Trace::state(std::int64_t t_us, SimWindow& window, bool force) {
-    const auto stage_at = find(window.layout(), "imgSaver", 0);
-    const auto banner_at = find(window.layout(), "Image1", -1);
-    if (!stage_at || !banner_at) return;
-    const rt::Sprite& s = window.sprite(*stage_at);
-    const rt::Sprite& b = window.sprite(*banner_at);
+    const rt::TracedState vars = window.sink().traced_state();
+    if (!vars.stage || !vars.banner) return;   // a window without a stage is not traced
+    const rt::Sprite& s = window.sprite(*vars.stage);
+    const rt::Sprite& b = window.sprite(*vars.banner);
     const Shown now{s.left(), s.top(), s.width(), s.height(), s.picture().get(),
                     b.visible(), b.visible() ? b.left() : 0, b.visible() ? b.top() : 0};
     if (!force && last_ == now) return;
     last_ = now;
 
-    const rt::TracedState vars = window.sink().traced_state();
     begin(t_us);
     out_ << "\"mode\":" << or_null(vars.mode) << ",\"frame\":" << or_null(vars.frame) << ",\"stage\":["
          << format_twips(s.left()) << "," << format_twips(s.top()) << "," << format_twips(s.width())

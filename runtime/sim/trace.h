@@ -23,6 +23,8 @@ public:
     // Writes a state record if the saver window shows something new (or `force`).
     void state(std::int64_t t_us, SimWindow& window, bool force);
     void end(std::int64_t t_us, const char* cause);
+    // Whether a write has failed (a full disk, a closed reader).
+    bool failed() const;
 
 private:
     struct Shown {

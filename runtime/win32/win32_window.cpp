@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "runtime/common/assets.h"
+#include "runtime/common/pixels.h"
 #include "runtime/win32/text.h"
 #include "runtime/win32/win32_picture.h"
 #include "runtime/win32/win32_platform.h"
@@ -17,7 +18,7 @@ constexpr wchar_t kPlainClass[] = L"KestroWindow";
 constexpr wchar_t kDialogClass[] = L"KestroDialog";
 constexpr int kProgramIcon = 1;        // the icon group of the program's resources
 
-int px(rt::Twips t) { return int(std::lround(double(t) / rt::kTwipsPerPixel)); }
+using rt::to_pixels;
 
 COLORREF colour(rt::Color c) { return RGB(c.r, c.g, c.b); }
 
@@ -38,21 +39,21 @@ void register_classes(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
-Win32Window::Win32Window(Win32Platform& platform, const rt::WindowLayout& layout, rt::EventSink& sink)
-    : platform_(platform), layout_(layout), sink_(sink), sprites_(layout.elements.size()),
-      shown_(layout.elements.size()), controls_(layout.elements.size()), brushes_(layout.elements.size()),
-      ticks_(layout, platform.counts(), platform.counts_per_second()) {
-    back_brush_ = CreateSolidBrush(colour(layout_.back));
-    if (!layout_.pointer.empty()) pointer_ = cursor_from_asset(layout_.pointer);
-    rt::load_sprites(layout_, sprites_, [](const rt::ElementLayout& e) {
-        return std::make_shared<Win32Picture>(rt::decode_asset(e.picture), e.label());
-    });
+Win32Window::Win32Window(Win32Platform& platform, rt::EventLoop& loop, const rt::WindowLayout& layout,
+                         rt::EventSink& sink)
+    : rt::LoadedWindow(loop, layout, sink,
+                       [](const rt::ElementLayout& e) {
+                           return std::make_shared<Win32Picture>(rt::decode_asset(e.picture), e.label());
+                       }),
+      platform_(platform), shown_(layout.elements.size()), controls_(layout.elements.size()),
+      brushes_(layout.elements.size()) {
+    back_brush_ = CreateSolidBrush(colour(layout.back));
+    if (!layout.pointer.empty()) pointer_ = cursor_from_asset(layout.pointer);
     create_native();
     create_controls();
 }
 
 Win32Window::~Win32Window() {
-    platform_.forget(this);
     if (hwnd_) {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
@@ -71,23 +72,25 @@ Win32Window::~Win32Window() {
 }
 
 void Win32Window::create_native() {
+    const rt::WindowLayout& laid_out = layout();
     const HINSTANCE instance = platform_.instance();
     register_classes(instance, &Win32Window::procedure);
     DWORD style = WS_POPUP | WS_CLIPCHILDREN;
     DWORD ex_style = 0;
-    RECT r{px(layout_.left), px(layout_.top), px(layout_.left + layout_.width), px(layout_.top + layout_.height)};
+    RECT r{to_pixels(laid_out.left), to_pixels(laid_out.top), to_pixels(laid_out.left + laid_out.width),
+           to_pixels(laid_out.top + laid_out.height)};
     if (dialog()) {
         style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
         AdjustWindowRectEx(&r, style, FALSE, ex_style);
     } else {
         ex_style = WS_EX_TOPMOST;
-        if (layout_.state == rt::WindowState::maximized)
+        if (laid_out.state == rt::WindowState::maximized)
             r = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     }
-    CreateWindowExW(ex_style, dialog() ? kDialogClass : kPlainClass, utf16(layout_.title).c_str(), style, r.left,
+    CreateWindowExW(ex_style, dialog() ? kDialogClass : kPlainClass, utf16(laid_out.title).c_str(), style, r.left,
                     r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
     if (!hwnd_) throw std::runtime_error("cannot create a window");
-    if (!layout_.icon.empty()) {
+    if (!laid_out.icon.empty()) {
         // The layout's icon asset is built into the program's resources as its icon group.
         auto icon = [&](int size) {
             return reinterpret_cast<LPARAM>(
@@ -99,18 +102,13 @@ void Win32Window::create_native() {
 }
 
 void Win32Window::create_controls() {
+    const rt::WindowLayout& laid_out = layout();
     const HFONT default_font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     // The first push button in tab order takes the focus and is the default button.
-    std::optional<std::size_t> first_button;
-    for (std::size_t i = 0; i < layout_.elements.size(); ++i) {
-        const auto& e = layout_.elements[i];
-        if (e.kind == rt::ElementKind::push_button && e.tab_index >= 0 &&
-            (!first_button || e.tab_index < layout_.elements[*first_button].tab_index))
-            first_button = i;
-    }
+    const std::optional<std::size_t> first_button = default_button();
     HWND above = HWND_TOP;
-    for (std::size_t i = 0; i < layout_.elements.size(); ++i) {
-        const rt::ElementLayout& e = layout_.elements[i];
+    for (std::size_t i = 0; i < laid_out.elements.size(); ++i) {
+        const rt::ElementLayout& e = laid_out.elements[i];
         const wchar_t* cls = nullptr;
         DWORD style = WS_CHILD | WS_VISIBLE;
         if (e.kind == rt::ElementKind::push_button) {
@@ -126,14 +124,14 @@ void Win32Window::create_controls() {
             continue;
         }
         rt::Twips left = e.left, top = e.top;
-        if (e.container >= 0) {
-            left += layout_.elements[std::size_t(e.container)].left;
-            top += layout_.elements[std::size_t(e.container)].top;
+        if (const auto frame = container_of(i)) {
+            left += laid_out.elements[*frame].left;
+            top += laid_out.elements[*frame].top;
         }
         // A frame lets the elements beneath it show through its inside.
         const DWORD ex_style = e.kind == rt::ElementKind::frame ? WS_EX_TRANSPARENT : 0;
-        HWND control = CreateWindowExW(ex_style, cls, utf16(e.text).c_str(), style, px(left), px(top), px(e.width),
-                                       px(e.height), hwnd_, reinterpret_cast<HMENU>(kFirstControlId + i),
+        HWND control = CreateWindowExW(ex_style, cls, utf16(e.text).c_str(), style, to_pixels(left), to_pixels(top),
+                                       to_pixels(e.width), to_pixels(e.height), hwnd_, reinterpret_cast<HMENU>(kFirstControlId + i),
                                        platform_.instance(), nullptr);
         controls_[i] = control;
         HFONT font = default_font;
@@ -153,12 +151,10 @@ void Win32Window::create_controls() {
     if (first_button) SendMessageW(hwnd_, DM_SETDEFID, WPARAM(kFirstControlId + *first_button), 0);
 }
 
-rt::Sprite& Win32Window::sprite(std::size_t element) { return sprites_.at(element); }
-
 rt::Geometry Win32Window::geometry() const {
     RECT r{};
     GetWindowRect(hwnd_, &r);
-    auto tw = [](LONG v) { return rt::Twips(v * rt::kTwipsPerPixel); };
+    auto tw = [](LONG v) { return rt::to_twips(int(v)); };
     return {tw(r.left), tw(r.top), tw(r.right - r.left), tw(r.bottom - r.top)};
 }
 
@@ -177,9 +173,5 @@ void Win32Window::show(bool take_focus) {
     last_pointer_ = p;
     UpdateWindow(hwnd_);
 }
-
-void Win32Window::run_due_ticks(std::int64_t now) { ticks_.run_due(now, sink_); }
-
-std::optional<std::int64_t> Win32Window::next_tick() const { return ticks_.next(); }
 
 }  // namespace kestro::win32

@@ -5,8 +5,8 @@
 // a captioned window driven by the dialog manager (Tab, Enter, Space), whose
 // labels, frames and push buttons are standard child controls. Sprites are not
 // controls: the window blits their pictures unstretched, in stacking order, and
-// repaints only the rectangles whose content changed. Timers tick from the
-// loop's clock, each scheduled from its previous deadline.
+// repaints only the rectangles whose content changed. The layout, sprites and
+// timers are the common loaded window's.
 // Limits: labels, frames and buttons are fixed once created (no operation
 // changes them), and sprites are drawn beneath every control.
 #pragma once
@@ -17,36 +17,27 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/common/layout_loading.h"
+#include "runtime/common/loaded_window.h"
 #include "runtime/runtime.h"
 
 namespace kestro::win32 {
 
 class Win32Platform;
 
-class Win32Window final : public rt::Window {
+class Win32Window final : public rt::LoadedWindow {
 public:
-    Win32Window(Win32Platform& platform, const rt::WindowLayout& layout, rt::EventSink& sink);
+    Win32Window(Win32Platform& platform, rt::EventLoop& loop, const rt::WindowLayout& layout, rt::EventSink& sink);
     ~Win32Window() override;
-    Win32Window(const Win32Window&) = delete;
-    Win32Window& operator=(const Win32Window&) = delete;
 
-    rt::Sprite& sprite(std::size_t element) override;
     rt::Geometry geometry() const override;
 
     // Shows the window; `take_focus` makes it the active, focused window.
     void show(bool take_focus);
     // False once the native window has been closed.
-    bool open() const { return hwnd_ != nullptr; }
+    bool open() const override { return hwnd_ != nullptr; }
     HWND hwnd() const { return hwnd_; }
     // Keyboard input goes through the dialog manager.
-    bool dialog() const { return layout_.border_and_title; }
-    rt::EventSink& sink() { return sink_; }
-    const rt::EventSink& sink() const { return sink_; }
-
-    // Runs the ticks due by `now` (clock counts); ticks missed meanwhile merge into one.
-    void run_due_ticks(std::int64_t now);
-    std::optional<std::int64_t> next_tick() const;
+    bool dialog() const { return layout().border_and_title; }
     // Draws, at once, the rectangles whose sprites changed since they were last drawn.
     void repaint_changes();
 
@@ -74,17 +65,13 @@ private:
     void draw_sprite(const Shown& shown);
 
     Win32Platform& platform_;
-    rt::WindowLayout layout_;
-    rt::EventSink& sink_;
     HWND hwnd_ = nullptr;
     HCURSOR pointer_ = nullptr;        // null: the usual arrow
     HBRUSH back_brush_ = nullptr;
-    std::vector<rt::Sprite> sprites_;  // one per element; only sprites are used
     std::vector<Shown> shown_;         // per element, as last painted
     std::vector<HWND> controls_;       // per element; null where it is not a control
     std::vector<HFONT> fonts_;         // created for the controls, deleted with the window
     std::vector<HBRUSH> brushes_;      // per element background, null where unused
-    rt::TickSchedule<std::int64_t> ticks_;   // clock counts
     HDC back_dc_ = nullptr;            // off-screen copy of the client area
     HBITMAP back_bitmap_ = nullptr;
     HGDIOBJ back_old_ = nullptr;

@@ -51,8 +51,8 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             return handle_control_colour(wparam, lparam);
         case WM_COMMAND:
             if (HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) >= kFirstControlId &&
-                std::size_t(LOWORD(wparam) - kFirstControlId) < layout_.elements.size()) {
-                sink_.click(std::size_t(LOWORD(wparam) - kFirstControlId));
+                std::size_t(LOWORD(wparam) - kFirstControlId) < layout().elements.size()) {
+                sink().click(std::size_t(LOWORD(wparam) - kFirstControlId));
                 return 0;
             }
             return 0;   // no other command has a handler, Escape's IDCANCEL included
@@ -68,14 +68,14 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
 LRESULT Win32Window::handle_input(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_SETFOCUS:
-            sink_.focus_gained();
+            sink().focus_gained();
             break;
         case WM_KILLFOCUS:
-            sink_.focus_lost();
+            sink().focus_lost();
             break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            sink_.key_down();
+            sink().key_down();
             if (!dialog()) return 0;
             break;
         case WM_SYSKEYUP:
@@ -85,16 +85,16 @@ LRESULT Win32Window::handle_input(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_LBUTTONDOWN:
         case WM_MBUTTONDOWN:
         case WM_RBUTTONDOWN:
-            sink_.mouse_down();
+            sink().mouse_down();
             return 0;
         case WM_XBUTTONDOWN:
-            sink_.mouse_down();
+            sink().mouse_down();
             return TRUE;
         case WM_MOUSEMOVE: {
             const POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
             if (p.x == last_pointer_.x && p.y == last_pointer_.y) return 0;
             last_pointer_ = p;
-            sink_.mouse_move();
+            sink().mouse_move();
             return 0;
         }
         default:
@@ -108,7 +108,7 @@ LRESULT Win32Window::handle_control_colour(WPARAM wparam, LPARAM lparam) {
     const HWND control = reinterpret_cast<HWND>(lparam);
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         if (!control || controls_[i] != control || !brushes_[i]) continue;
-        const rt::ElementLayout& e = layout_.elements[i];
+        const rt::ElementLayout& e = layout().elements[i];
         SetTextColor(dc, RGB(e.fore.r, e.fore.g, e.fore.b));
         SetBkColor(dc, RGB(e.back.r, e.back.g, e.back.b));
         return reinterpret_cast<LRESULT>(brushes_[i]);

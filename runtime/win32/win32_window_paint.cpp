@@ -7,25 +7,25 @@
 // instead costs several round trips to the window manager for every step of
 // the figure (measured under Wine: twice the CPU time). WM_PAINT still
 // serves whatever the system asks to have redrawn.
-#include <cmath>
 #include <utility>
 
+#include "runtime/common/pixels.h"
 #include "runtime/win32/win32_picture.h"
 #include "runtime/win32/win32_window.h"
 
 namespace kestro::win32 {
 namespace {
 
-int px(rt::Twips t) { return int(std::lround(double(t) / rt::kTwipsPerPixel)); }
+using rt::to_pixels;
 
 }  // namespace
 
 Win32Window::Shown Win32Window::shown_state(std::size_t element) const {
-    if (layout_.elements[element].kind != rt::ElementKind::sprite) return {};
-    const rt::Sprite& s = sprites_[element];
+    if (layout().elements[element].kind != rt::ElementKind::sprite) return {};
+    const rt::Sprite& s = sprites()[element];
     const auto* picture = static_cast<const Win32Picture*>(s.picture().get());
     if (!s.visible() || !picture || picture->invisible()) return {};
-    const int x = px(s.left()), y = px(s.top());
+    const int x = to_pixels(s.left()), y = to_pixels(s.top());
     return {{x, y, x + picture->width_px(), y + picture->height_px()}, picture};
 }
 
@@ -34,7 +34,7 @@ void Win32Window::repaint_changes() {
     // Not shown yet: the first WM_PAINT draws everything.
     const bool drawing = IsWindowVisible(hwnd_) && back_dc_;
     HDC dc = nullptr;
-    for (std::size_t i = 0; i < sprites_.size(); ++i) {
+    for (std::size_t i = 0; i < sprites().size(); ++i) {
         const Shown now = shown_state(i);
         const Shown before = std::exchange(shown_[i], now);
         if (now == before || !drawing) continue;

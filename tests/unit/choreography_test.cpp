@@ -182,10 +182,11 @@ TEST_P(Restart, FocusRegainStartsOverAtTheBannerPush) {
     if (mode == 3) {
         EXPECT_GT(hits_before, 0);
     }
-    // The first thing shown after the restart is the first step of the banner push.
-    std::size_t first = i;
-    while (r.shown[first].left == r.shown[i - 1].left && r.shown[first].top == r.shown[i - 1].top) ++first;
+    // The first thing shown after the restart is the first step of the banner
+    // push: nothing of the old run shows after the focus comes back.
+    const std::size_t first = i;
     const Shown& s = r.shown[first];
+    EXPECT_EQ(s.t_us, when);
     EXPECT_EQ(s.mode, 2);
     EXPECT_EQ(s.left, 60);
     EXPECT_EQ(s.top, 3285);

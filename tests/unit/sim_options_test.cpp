@@ -32,7 +32,7 @@ TEST(SimOptions, RefusesWhatItCannotRead) {
     const std::vector<std::vector<std::string>> bad = {
         {"--screen"}, {"--screen", "640"}, {"--screen", "0x480"}, {"--screen", "640x-1"},
         {"--screen", "640x480x2"}, {"--seconds", "-1"}, {"--seconds", "1e3"}, {"--seconds", ""},
-        {"--seconds", "0.1234567"}, {"--at", "5"}, {"--at", "5:key-up"}, {"--at", "x:click"},
+        {"--seconds", "0.1234567"}, {"--seconds", "86400.000001"}, {"--at", "5"}, {"--at", "5:key-up"}, {"--at", "x:click"},
         {"--bogus"}, {"--other-copy=1"}};
     for (const auto& args : bad) EXPECT_NE(parse_options(args).error, "") << args[0] << " " << args.size();
 }

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "runtime/sim/trace.h"
 #include "sim_harness.h"
 
 namespace kestro::test {
@@ -71,15 +72,18 @@ struct CentreCase {
 class Centring : public ::testing::TestWithParam<CentreCase> {};
 
 // The stage sprite is centred on the screen, each half computed on its own, so
-// half twips survive.
+// half twips survive; the window shows it so until the script's first step.
 TEST_P(Centring, StageSpriteStartsAtTheScreenCentre) {
     const CentreCase& c = GetParam();
     const RunResult r = run(options(c.w, c.h, 0));
-    ASSERT_FALSE(r.shown.empty());
-    EXPECT_EQ(r.shown.front().left, c.left);
-    EXPECT_EQ(r.shown.front().top, c.top);
-    EXPECT_EQ(r.shown.front().picture, "imgSaver(0)");
-    EXPECT_FALSE(r.shown.front().banner);
+    std::istringstream lines(r.trace);
+    std::string show, state;
+    std::getline(lines, show);
+    std::getline(lines, state);
+    EXPECT_NE(state.find("\"stage\":[" + sim::format_twips(c.left) + "," + sim::format_twips(c.top) +
+                         ",825,795],\"picture\":\"imgSaver(0)\",\"banner\":null"),
+              std::string::npos)
+        << state;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Centring,
@@ -105,6 +109,20 @@ TEST(Startup, FirstTraceLinesShowTheWindowThenTheScriptStarting) {
     EXPECT_EQ(first[3],
               R"j({"t":0,"mode":2,"frame":null,"stage":[60,3285,825,795],"picture":"imgSaver(0)","banner":[885,0]})j");
     EXPECT_EQ(first[4], R"j({"t":0.005,"end":"time-limit"})j");
+}
+
+// In the trace, the record after a regained focus is already the new run's
+// first step, whatever the frame cycler's tick of the same moment shows.
+TEST(Startup, TraceAfterARegainShowsTheFirstStepFirst) {
+    sim::Options o = options(1024, 768, 11);
+    o.events = {at(10, sim::EventKind::focus_lost), at(10.5, sim::EventKind::focus_gained)};
+    std::istringstream lines(run(o).trace);
+    std::string line;
+    while (std::getline(lines, line) && line != R"j({"t":10.5,"event":"focus-gained"})j") {
+    }
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_TRUE(line.starts_with(R"j({"t":10.5,"mode":2,)j")) << line;
+    EXPECT_NE(line.find(R"j("stage":[60,3285,)j"), std::string::npos) << line;
 }
 
 }  // namespace

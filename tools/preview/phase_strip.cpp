@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/common/pixels.h"
 #include "runtime/sim/sim_platform.h"
 #include "runtime/sim/sim_window.h"
 #include "saver/saver_layout.h"
@@ -75,8 +76,8 @@ Image render(sim::SimWindow& w) {
         const rt::Sprite& sprite = w.sprite(i);
         if (!sprite.visible()) continue;
         const auto* picture = dynamic_cast<const sim::SimPicture*>(sprite.picture().get());
-        screen.paste(picture->pixels(), int(std::lround(sprite.left() / rt::kTwipsPerPixel)),
-                     int(std::lround(sprite.top() / rt::kTwipsPerPixel)), 1);
+        screen.paste(picture->pixels(), rt::to_pixels(sprite.left()),
+                     rt::to_pixels(sprite.top()), 1);
     }
     return screen;
 }
@@ -107,8 +108,8 @@ Image phase_strip() {
             const rt::Sprite& stage = w.sprite(element_at(w.layout(), "imgSaver", 0));
             const int inset_left = left + cell_w + 8, inset_top = top + kLabel + 2;
             strip.fill(inset_left - 2, inset_top - 2, 2 * kInset + 4, 2 * kInset + 4, {90, 90, 110});
-            strip.paste_zoomed(screen, int(std::lround(stage.left() / rt::kTwipsPerPixel)) - 2,
-                               int(std::lround(stage.top() / rt::kTwipsPerPixel)) - 2, kInset, kInset,
+            strip.paste_zoomed(screen, rt::to_pixels(stage.left()) - 2,
+                               rt::to_pixels(stage.top()) - 2, kInset, kInset,
                                inset_left, inset_top, 2);
             ++next;
         }

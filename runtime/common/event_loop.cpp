@@ -1,0 +1,51 @@
+#include "runtime/common/event_loop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/common/loaded_window.h"
+
+namespace kestro::rt {
+
+void EventLoop::detach(LoadedWindow& window) { std::erase(windows_, &window); }
+
+// By index throughout: a handler may load a window, which adds to the list.
+void EventLoop::dispatch() {
+    host_.pump();
+    const Counts now = host_.now();
+    for (std::size_t i = 0; i < windows_.size(); ++i)
+        if (windows_[i]->open()) windows_[i]->run_due_ticks(now);
+    host_.draw();
+}
+
+bool EventLoop::resume_scripts() {
+    bool ran = false;
+    for (std::size_t i = 0; i < windows_.size(); ++i)
+        if (windows_[i]->open()) ran = windows_[i]->sink().resume_script(clock()) || ran;
+    return ran;
+}
+
+std::optional<Counts> EventLoop::script_deadline(const LoadedWindow& window) const {
+    const std::optional<double> wake = window.sink().script_wake_time();
+    if (!wake) return std::nullopt;
+    // The wait ends at the first reading past its wake time, judged as the
+    // script judges it (on seconds in double), so look from just before.
+    Counts c = std::max(host_.now(), Counts(std::floor(*wake * double(per_second_))) - 1);
+    while (!window.sink().script_due(seconds(c))) ++c;
+    return c;
+}
+
+std::optional<Counts> EventLoop::next_deadline() const {
+    std::optional<Counts> next;
+    const auto earliest = [&](std::optional<Counts> t) {
+        if (t && (!next || *t < *next)) next = t;
+    };
+    for (const LoadedWindow* w : windows_) {
+        if (!w->open()) continue;
+        earliest(w->next_tick());
+        earliest(script_deadline(*w));
+    }
+    return next;
+}
+
+}  // namespace kestro::rt

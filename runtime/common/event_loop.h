@@ -1,0 +1,89 @@
+// The one event loop every binding runs, and the table a binding fills in.
+//
+// A round: the binding pumps its pending events (which call the program's
+// handlers), the loop runs the timer ticks that fell due, and the binding shows
+// what changed. Then every loaded window's script is offered one clock reading.
+// If script code ran, its wait has just begun and must see a dispatch before it
+// can end, so the next round starts at once, without sleeping. Otherwise the
+// binding sleeps until its next event or the earliest deadline: a timer tick or
+// the first clock reading at which a wait is over. So the loop wakes once per
+// due step or tick and never spins.
+//
+// Time is the binding's own clock unit (`Counts`: microseconds of a virtual
+// clock, performance-counter counts, nanoseconds), so ticks scheduled from their
+// previous deadline never drift through rounding.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "runtime/runtime.h"
+
+namespace kestro::rt {
+
+using Counts = std::int64_t;
+
+class LoadedWindow;
+
+// What differs between bindings.
+class LoopHost {
+public:
+    virtual Counts now() const = 0;
+    // Handles every pending native event; returns at once when there is none.
+    virtual void pump() = 0;
+    // Shows what changed in the loaded windows since the last call.
+    virtual void draw() = 0;
+    // The next deadline (empty: none); the following sleep ends there at the latest.
+    virtual void arm(std::optional<Counts> deadline) = 0;
+    // Until the next native event or the armed deadline, whichever comes first.
+    virtual void sleep() = 0;
+
+protected:
+    ~LoopHost() = default;
+};
+
+class EventLoop {
+public:
+    EventLoop(LoopHost& host, Counts per_second) : host_(host), per_second_(per_second) {}
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+
+    Counts per_second() const { return per_second_; }
+    double seconds(Counts counts) const { return double(counts) / double(per_second_); }
+    Counts now() const { return host_.now(); }
+    double clock() const { return seconds(host_.now()); }
+
+    // Loaded windows enter and leave the loop themselves (loaded_window.h).
+    void attach(LoadedWindow& window) { windows_.push_back(&window); }
+    void detach(LoadedWindow& window);
+    // Oldest first.
+    const std::vector<LoadedWindow*>& windows() const { return windows_; }
+
+    // Runs rounds until `finished()` is true after a dispatch.
+    template <typename Finished>
+    void run_until(Finished finished) {
+        for (;;) {
+            dispatch();
+            if (finished()) return;
+            const bool ran = resume_scripts();
+            host_.arm(next_deadline());
+            if (!ran) host_.sleep();
+        }
+    }
+
+    // The earliest tick or end of a wait, in counts; empty when nothing is ever due.
+    std::optional<Counts> next_deadline() const;
+
+private:
+    void dispatch();
+    bool resume_scripts();
+    // The first count at which the window's script wait is over.
+    std::optional<Counts> script_deadline(const LoadedWindow& window) const;
+
+    LoopHost& host_;
+    Counts per_second_;
+    std::vector<LoadedWindow*> windows_;
+};
+
+}  // namespace kestro::rt

@@ -1,0 +1,63 @@
+// The core of a loaded window, the same in every binding: its layout, the sink
+// that handles its events, one sprite per element with a picture object of its
+// own, and the layout's timers, each ticking from its previous deadline so it
+// never drifts. It enters the event loop when made and leaves it when destroyed.
+// A binding derives from it and adds the native window and its drawing.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "runtime/common/event_loop.h"
+#include "runtime/runtime.h"
+
+namespace kestro::rt {
+
+// Decodes the picture of a sprite element into a new object of the binding's kind.
+using PictureMaker = std::function<PictureRef(const ElementLayout& element)>;
+
+class LoadedWindow : public Window {
+public:
+    LoadedWindow(EventLoop& loop, const WindowLayout& layout, EventSink& sink, const PictureMaker& make_picture);
+    ~LoadedWindow() override;
+    LoadedWindow(const LoadedWindow&) = delete;
+    LoadedWindow& operator=(const LoadedWindow&) = delete;
+
+    Sprite& sprite(std::size_t element) override { return sprites_.at(element); }
+    const std::vector<Sprite>& sprites() const { return sprites_; }
+    const WindowLayout& layout() const { return layout_; }
+    EventSink& sink() { return sink_; }
+    const EventSink& sink() const { return sink_; }
+
+    // False once the native window is gone; a closed window neither ticks nor
+    // runs its script.
+    virtual bool open() const = 0;
+
+    // Runs the ticks due by `now`; deadlines missed meanwhile merge into one tick.
+    void run_due_ticks(Counts now);
+    // The next tick; empty without timers.
+    std::optional<Counts> next_tick() const;
+
+    // The first push button in tab order: the default button, where Enter goes.
+    std::optional<std::size_t> default_button() const;
+    // The element index of the frame that holds `element`; empty: the window.
+    std::optional<std::size_t> container_of(std::size_t element) const;
+    // The elements of the layout's sprites, topmost first.
+    std::vector<std::size_t> sprite_elements() const;
+
+private:
+    struct Timer {
+        std::size_t element;
+        Counts interval, next;
+    };
+
+    EventLoop& loop_;
+    WindowLayout layout_;
+    EventSink& sink_;
+    std::vector<Sprite> sprites_;   // one per element; only sprites are used
+    std::vector<Timer> timers_;
+};
+
+}  // namespace kestro::rt
