@@ -5,7 +5,10 @@
 //     banner stands in screen grabs (each step moves it 4 pixels);
 //   - the CPU share of one core, kestro's and the X server's, over ten seconds
 //     of running after that;
-//   - kestro's peak resident memory.
+//   - kestro's peak resident memory;
+// and then, at 1920 x 1080, kestro beside a bare Xlib client that moves one
+// picture the same way (bare_mover.cpp): CPU with the X server's, and sleeps a
+// step (blocking waits, counted as voluntary context switches), as ratios to it.
 // Figures only; nothing passes or fails. Run: build/<preset>/bench/bench_linux_saver
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -36,6 +39,14 @@ double cpu_seconds(int pid) {
     double ns = 0;
     in >> ns;
     return ns / 1e9;
+}
+
+long status_field(int pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    return -1;
 }
 
 long peak_rss_kib(int pid) {
@@ -118,6 +129,46 @@ Figures measure(int width, int height, bool art) {
     return f;
 }
 
+// One client moving its picture, measured over kCpuSeconds once it is under way.
+struct Cost {
+    double cpu_with_server = 0;   // % of one core, the client and the X server together
+    double sleeps_per_step = 0;
+};
+
+Cost cost(Process& client, const Xvfb& x, double steps_per_second) {
+    const double c0 = cpu_seconds(client.pid()) + cpu_seconds(x.server_pid());
+    const long v0 = status_field(client.pid(), "voluntary_ctxt_switches");
+    const auto t0 = Clock::now();
+    sleep_seconds(kCpuSeconds);
+    const double wall = since(t0);
+    Cost c;
+    c.cpu_with_server = (cpu_seconds(client.pid()) + cpu_seconds(x.server_pid()) - c0) / wall * 100;
+    c.sleeps_per_step = double(status_field(client.pid(), "voluntary_ctxt_switches") - v0) / (wall * steps_per_second);
+    return c;
+}
+
+// kestro and the reference, one after the other, each on a fresh 1920 x 1080 server.
+std::pair<Cost, Cost> against_reference() {
+    Cost ours, reference;
+    {
+        TempDir dir;
+        Xvfb x(1920, 1080);
+        Process saver = start_kestro(x, {"/s"}, dir.path());
+        const auto start = Clock::now();
+        while (since(start) < 10 && leftmost_lit(x.display(), 0, 0, 1100, kBannerStripHeight) < 0) {}
+        const std::optional<double> rate = steps_per_second(x.display(), 1920);
+        ours = cost(saver, x, rate.value_or(100));
+    }
+    {
+        TempDir dir;
+        Xvfb x(1920, 1080);
+        Process mover({KESTRO_BARE_MOVER}, x.env(dir.path()));
+        sleep_seconds(1);
+        reference = cost(mover, x, 100);   // it steps on every 10 ms deadline
+    }
+    return {ours, reference};
+}
+
 std::string fixed(std::optional<double> v, int decimals) {
     if (!v) return "n/a";
     char buf[32];
@@ -149,5 +200,15 @@ int main() {
     std::printf("\n%-44s%14s\n", "CPU share 3840x2160 / 640x480, kestro",
                 fixed(all[0].cpu_kestro > 0 ? std::optional(all[2].cpu_kestro / all[0].cpu_kestro) : std::nullopt, 2)
                     .c_str());
+
+    const auto [ours, reference] = against_reference();
+    std::printf("\nAt 1920x1080, beside a bare Xlib client moving one picture (bench_bare_mover)\n");
+    std::printf("%-44s%14s%14s%14s\n", "", "kestro", "reference", "ratio");
+    std::printf("%-44s%14s%14s%14s\n", "CPU share of one core, with the X server (%)",
+                fixed(ours.cpu_with_server, 2).c_str(), fixed(reference.cpu_with_server, 2).c_str(),
+                fixed(ours.cpu_with_server / reference.cpu_with_server, 2).c_str());
+    std::printf("%-44s%14s%14s%14s\n", "sleeps a step", fixed(ours.sleeps_per_step, 2).c_str(),
+                fixed(reference.sleeps_per_step, 2).c_str(),
+                fixed(ours.sleeps_per_step / reference.sleeps_per_step, 2).c_str());
     return 0;
 }
