@@ -56,6 +56,9 @@ KESTRO_EXPORT(kestro_post) void kestro_post(int input, int element) {
     session->platform.post(static_cast<kestro::web::Input>(input), button);
 }
 
+// The close box of a window: the program ends, as it does on the desktop.
+KESTRO_EXPORT(kestro_close) void kestro_close() { session->platform.end_program(kestro::rt::EndCause::no_window); }
+
 KESTRO_EXPORT(kestro_screen_changed) void kestro_screen_changed() { session->platform.screen_changed(); }
 
 // The virtual-clock test mode, with kestro-sim's arguments in the buffer, each

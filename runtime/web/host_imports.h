@@ -26,6 +26,9 @@ KESTRO_HOST(picture) void kestro_host_picture(int id, int width, int height, con
 KESTRO_HOST(window) void kestro_host_window(int id, int x, int y, int width, int height, std::uint32_t back,
                                             int framed, const char* title, std::size_t title_size, int icon,
                                             int pointer);
+// The working area of a window moved or changed size (a maximized window
+// follows the screen); its canvas is cleared and painted anew.
+KESTRO_HOST(place) void kestro_host_place(int id, int x, int y, int width, int height);
 // One element of a shown window that the page makes as an HTML element (labels,
 // frames, push buttons), inside the element `container` (-1: the window itself).
 // `kind` is rt::ElementKind; `font_px` 0 means the page's own size.

@@ -92,6 +92,7 @@ void WebWindow::paint_changes() {
         painted_.resize(order_.size());
         for (std::size_t i = 0; i < order_.size(); ++i) painted_[i] = shown_sprite(order_[i]);
         const PixelRect a = area();
+        kestro_host_place(id_, a.x, a.y, a.w, a.h);
         changed.push_back({0, 0, a.w, a.h});
     }
     for (std::size_t i = 0; i < order_.size(); ++i) {
