@@ -65,17 +65,21 @@ void WebWindow::show() {
 void WebWindow::show_elements() const {
     const auto& elements = layout().elements;
     const std::optional<std::size_t> default_at = default_button();
-    // Bottom-most first, so a frame is there before the elements it holds.
-    for (std::size_t n = elements.size(); n-- > 0;) {
+    std::vector<bool> sent(elements.size(), false);
+    const auto send = [&](auto& self, std::size_t n) -> void {
         const rt::ElementLayout& e = elements[n];
-        if (e.kind == rt::ElementKind::sprite || e.kind == rt::ElementKind::timer) continue;
-        const PixelRect r = element_rect(e);
+        if (sent[n] || e.kind == rt::ElementKind::sprite || e.kind == rt::ElementKind::timer) return;
+        sent[n] = true;
         const std::optional<std::size_t> frame = container_of(n);
+        if (frame) self(self, *frame);   // the frame first: the page puts the element into it
+        const PixelRect r = element_rect(e);
         const int font_px = e.font.points > 0 ? int(e.font.points * 96 / 72 + 0.5f) : 0;
         kestro_host_element(id_, int(n), int(e.kind), frame ? int(*frame) : -1, r.x, r.y, r.w, r.h, e.text.data(),
                             e.text.size(), rgb(e.fore), rgb(e.back), e.font.face.data(), e.font.face.size(), font_px,
                             e.font.italic, e.font.weight, e.tab_index, e.visible, default_at == n);
-    }
+    };
+    // Bottom-most first: the page stacks each element above those before it.
+    for (std::size_t n = elements.size(); n-- > 0;) send(send, n);
 }
 
 WebWindow::Shown WebWindow::shown_sprite(std::size_t element) const {

@@ -66,8 +66,13 @@ async function instantiate(makeImports) {
     fd_close() { return 0; },
     fd_seek() { return 70; },   // ESPIPE: nothing is seekable
   };
-  const instance = await WebAssembly.instantiate(await compiled,
-    { kestro: makeImports({ text, bytes: () => bytes() }), wasi_snapshot_preview1: wasi });
+  const module = await compiled;
+  const kestro = makeImports({ text, bytes });
+  // A mode gives only the host functions it uses; the others are faults.
+  for (const { module: from, name } of WebAssembly.Module.imports(module)) {
+    if (from === 'kestro' && !(name in kestro)) kestro[name] = () => { throw new Error(`${name} is not for this mode`); };
+  }
+  const instance = await WebAssembly.instantiate(module, { kestro, wasi_snapshot_preview1: wasi });
   memory = instance.exports.memory;
   instance.exports._initialize();
   const exports = instance.exports;
