@@ -32,9 +32,20 @@ class ProgramExit {
 
 const css = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
 
-// One instance of the module, that is one run of the program. `imports` are
-// the host functions of runtime/web/host_imports.h, given the instance's text
-// reader and memory.
+// Runs `task` after `delay` ms unless `signal` aborts it first. A task with a
+// delay where the browser has them, as Chromium does: nested timeouts are held
+// back to 4 ms, and a wake that finds a wait a hair short of its end (the
+// page's clock is coarse) must come again at once.
+const later = globalThis.scheduler?.postTask
+  ? (task, delay, signal) => { scheduler.postTask(task, { delay, signal }).catch(() => {}); }
+  : (task, delay, signal) => {
+    const timeout = setTimeout(task, delay);
+    signal.addEventListener('abort', () => clearTimeout(timeout));
+  };
+
+// One instance of the module, that is one run of the program. `makeImports`
+// makes the host functions of runtime/web/host_imports.h, given readers of the
+// instance's memory.
 async function instantiate(makeImports) {
   let memory = null;
   const decoder = new TextDecoder();
@@ -114,9 +125,11 @@ async function runVirtualClock() {
   try {
     if (run.exports.kestro_simulate() !== 0) say(run.errors.join('').trim());
   } catch (e) {
-    if (!(e instanceof ProgramExit)) throw e;
-    const last = window.kestroTrace.at(-1) ?? '';
-    say(`virtual clock: ${window.kestroTrace.length} lines, the last ${last}`);
+    if (e instanceof ProgramExit) {
+      say(`virtual clock: ${window.kestroTrace.length} lines, the last ${window.kestroTrace.at(-1)}`);
+    } else {
+      say(`Kestro stopped on a fault: ${run.errors.join('').trim() || e}`);
+    }
   }
   window.kestroDone = true;
 }
@@ -224,6 +237,7 @@ function makeScreen(run, { text, bytes }) {
       const w = { box, area, canvas, context: canvas.getContext('2d'), back: css(back), elements: new Map(), inset };
       windows.set(id, w);
       place(w, x, y, width, height);
+      run.shown = true;
       if (!framed) run.showsSaver = true;
     },
     place(id, x, y, width, height) { place(windows.get(id), x, y, width, height); },
@@ -266,7 +280,8 @@ class RealClockRun {
   constructor(onEnd) {
     this.onEnd = onEnd;
     this.live = false;
-    this.showsSaver = false;
+    this.shown = false;        // a window was shown
+    this.showsSaver = false;   // one that covers the screen
     this.cause = null;
     this.timer = null;
   }
@@ -305,13 +320,8 @@ class RealClockRun {
     this.timer?.abort();
     this.timer = null;
     if (deadline < 0) return;
-    const timer = new AbortController();
-    const delay = Math.max(0, deadline - performance.now());
-    // A task with a delay, not setTimeout: nested timeouts are held back to
-    // 4 ms, and a wake that finds the wait a hair short of its end (the page's
-    // clock is coarse) must come again at once.
-    scheduler.postTask(() => this.wake(), { delay, signal: timer.signal }).catch(() => {});
-    this.timer = timer;
+    this.timer = new AbortController();
+    later(() => this.wake(), Math.max(0, deadline - performance.now()), this.timer.signal);
   }
 
   wake() { this.call(() => this.schedule(this.module.exports.kestro_run())); }
@@ -337,20 +347,27 @@ function runRealClock() {
   let pointer = null;          // where the pointer was last seen
   let downSinceEnd = false;    // a button went down after the end: its click runs it again
 
-  const onEnd = (cause, fault) => {
-    fullScreen.hidden = true;
-    document.body.style.cursor = '';
+  let fault = null;
+  const live = () => run && run.live;
+  // Over the saver and after it, but not in full screen: it then runs the saver again.
+  const offerFullScreen = () => {
+    fullScreen.hidden = !run?.showsSaver || !!fault || !!document.fullscreenElement;
+  };
+  const onEnd = (cause, failure) => {
+    fault = failure;
+    offerFullScreen();
+    for (const box of screenBox.children) box.style.cursor = '';   // the pointer back, to click
     if (fault) say(`Kestro stopped on a fault: ${fault}`);
-    else if (cause === 'no-window') say(`The command line "${commandLine}" opens no window, so Kestro ended at once.`);
+    else if (!run.shown) say(`The command line "${commandLine}" opens no window, so Kestro ended at once.`);
     else say('ended — click to run again');
   };
   const start = () => {
     notice.hidden = true;
     downSinceEnd = false;
+    fault = null;
     run = new RealClockRun(onEnd);
-    run.start().then(() => { fullScreen.hidden = !run.live || !run.showsSaver || !!document.fullscreenElement; });
+    run.start().then(offerFullScreen, (e) => say(`Kestro could not start: ${e}`));
   };
-  const live = () => run && run.live;
 
   const focusChanged = () => {
     if (pageFocused() === focused) return;
@@ -384,7 +401,7 @@ function runRealClock() {
     if (moved && live()) run.post(Input.mouseMove);
   });
   addEventListener('click', () => {
-    if (!live() && downSinceEnd && run.cause !== 'no-window') start();
+    if (!live() && downSinceEnd && run.shown && !fault) start();
   });
   addEventListener('resize', () => { if (live()) run.screenChanged(); });
 
@@ -396,12 +413,10 @@ function runRealClock() {
     document.documentElement.requestFullscreen().catch(() => {});
     if (!live()) start();
   });
-  document.addEventListener('fullscreenchange', () => {
-    fullScreen.hidden = !!document.fullscreenElement || !live() || !run.showsSaver;
-  });
+  document.addEventListener('fullscreenchange', offerFullScreen);
 
   start();
 }
 
-if (params.get('clock') === 'virtual') runVirtualClock();
+if (params.get('clock') === 'virtual') runVirtualClock().catch((e) => say(`Kestro could not start: ${e}`));
 else runRealClock();
