@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 
 #include "runtime/common/assets.h"
 #include "runtime/common/pixels.h"

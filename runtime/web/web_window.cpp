@@ -1,6 +1,8 @@
 #include "runtime/web/web_window.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "runtime/web/host_imports.h"
 

@@ -5,7 +5,9 @@
 // push buttons become HTML elements at the layout's places.
 #pragma once
 
-#include <optional>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/common/loaded_window.h"

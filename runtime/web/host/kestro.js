@@ -20,7 +20,13 @@ const screenBox = document.getElementById('screen');
 const notice = document.getElementById('notice');
 const fullScreen = document.getElementById('full-screen');
 const commandLine = params.get('cmd') ?? '/s';
-const compiled = WebAssembly.compileStreaming(fetch(new URL('kestro.wasm', import.meta.url)));
+// Compiled while it downloads where the server says it is WebAssembly
+// (application/wasm), as python3 -m http.server does; after it elsewhere.
+const compiled = fetch(new URL('kestro.wasm', import.meta.url)).then((response) => {
+  if (!response.ok) throw new Error(`kestro.wasm: ${response.status} ${response.statusText}`);
+  return WebAssembly.compileStreaming(response.clone())
+    .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+});
 
 // The module's inputs, numbered as runtime/sim's EventKind.
 const Input = { focusLost: 0, focusGained: 1, keyDown: 2, mouseDown: 3, mouseMove: 4, click: 5 };
