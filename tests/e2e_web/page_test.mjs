@@ -193,6 +193,15 @@ describe('real clock', () => {
     await page.close();
   });
 
+  test('the dialog\'s close box ends it, as closing the window does on the desktop', async () => {
+    const page = await open({ cmd: '/c', flags: ['trace'] });
+    await page.click('.title button');
+    await waitUntilDone(page, 10000);
+    assert.equal((await trace(page)).at(-1).end, 'no-window');
+    assert.equal(await page.$eval('#notice', (n) => n.textContent), 'ended — click to run again');
+    await page.close();
+  });
+
   test('any other command line ends at once, and the page says so', async () => {
     const page = await open({ cmd: '/p 1234', flags: ['trace'] });
     await waitUntilDone(page, 10000);
