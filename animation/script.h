@@ -12,6 +12,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -37,9 +38,13 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         ReturnToCaller final_suspend() noexcept { return {}; }
         void return_void() {}
+#if __cpp_exceptions
         // Ending the program may unwind through the script (the simulator ends
         // that way); let it pass to the loop that resumed us.
         void unhandled_exception() { throw; }
+#else
+        void unhandled_exception() { std::abort(); }   // nothing can throw
+#endif
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -9,8 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,19 @@ namespace kestro::rt {
 
 using Twips = float;
 inline constexpr int kTwipsPerPixel = 15;
+
+// A slip in the program itself, such as a layout element or an embedded picture
+// that is not there. Thrown where the build has exceptions; a build without them
+// (the web module) reports it on standard error and aborts, and its host shows
+// the fault.
+[[noreturn]] inline void program_fault(const std::string& what) {
+#if __cpp_exceptions
+    throw std::logic_error(what);
+#else
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::abort();
+#endif
+}
 
 struct Color {
     std::uint8_t r = 0, g = 0, b = 0;

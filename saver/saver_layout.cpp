@@ -1,7 +1,6 @@
 #include "saver/saver_layout.h"
 
 #include <array>
-#include <stdexcept>
 #include <utility>
 
 namespace kestro {
@@ -87,7 +86,7 @@ std::size_t element_at(const rt::WindowLayout& layout, std::string_view name, in
         if (e.name == name && e.index == index) return i;
     }
     // Layouts are the program's own: asking for a missing element is a slip in the program.
-    throw std::logic_error("no layout element " + std::string(name));
+    rt::program_fault("no layout element " + std::string(name));
 }
 
 }  // namespace kestro

@@ -21,8 +21,8 @@ struct Pixels {
 };
 
 // Decodes a BMP, ICO or CUR asset (the first image of an icon or pointer file).
-// Throws std::runtime_error for an asset that is missing or unreadable: the
-// pictures are part of the program, so that is a build fault.
+// An asset that is missing or unreadable is a program fault (rt::program_fault
+// in runtime.h): the pictures are part of the program.
 Pixels decode_asset(std::string_view name);
 
 }  // namespace kestro::rt

@@ -1,7 +1,7 @@
-#include <stdexcept>
 #include <string>
 
 #include "runtime/common/assets.h"
+#include "runtime/runtime.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
@@ -13,7 +13,7 @@ namespace kestro::rt {
 namespace {
 
 std::uint32_t le(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
-    if (at + std::size_t(bytes) > b.size()) throw std::runtime_error("truncated icon");
+    if (at + std::size_t(bytes) > b.size()) program_fault("truncated icon");
     std::uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + std::size_t(i)];
     return v;
@@ -22,13 +22,13 @@ std::uint32_t le(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
 // An icon or pointer image: a bottom-up DIB of 1, 4 or 8 bits a pixel with a
 // palette, twice its height (the colour rows, then a 1-bit transparency mask).
 Pixels decode_icon(std::span<const std::uint8_t> file) {
-    if (le(file, 0, 2) != 0 || le(file, 4, 2) < 1) throw std::runtime_error("not an icon");
+    if (le(file, 0, 2) != 0 || le(file, 4, 2) < 1) program_fault("not an icon");
     const std::size_t dib = le(file, 6 + 12, 4);
     const int width = int(le(file, dib + 4, 4));
     const int height = int(le(file, dib + 8, 4)) / 2;
     const int bits = int(le(file, dib + 14, 2));
-    if (bits != 1 && bits != 4 && bits != 8) throw std::runtime_error("unsupported icon depth");
-    if (width <= 0 || height <= 0 || width > 256 || height > 256) throw std::runtime_error("bad icon size");
+    if (bits != 1 && bits != 4 && bits != 8) program_fault("unsupported icon depth");
+    if (width <= 0 || height <= 0 || width > 256 || height > 256) program_fault("bad icon size");
     const std::uint32_t used = le(file, dib + 32, 4);
     const std::size_t colours = used ? used : (1u << bits);
     const std::size_t palette = dib + le(file, dib, 4);
@@ -44,7 +44,7 @@ Pixels decode_icon(std::span<const std::uint8_t> file) {
             const std::size_t bit = std::size_t(x * bits);
             const std::uint32_t byte = le(file, xor_at + row * xor_stride + bit / 8, 1);
             const std::uint32_t index = (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-            if (index >= colours) throw std::runtime_error("icon colour out of palette");
+            if (index >= colours) program_fault("icon colour out of palette");
             const std::uint32_t mask = le(file, and_at + row * and_stride + std::size_t(x) / 8, 1);
             const bool transparent = (mask >> (7 - x % 8)) & 1u;
             std::uint8_t* p = &out.rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
@@ -61,7 +61,7 @@ Pixels decode_icon(std::span<const std::uint8_t> file) {
 Pixels decode_bitmap(std::span<const std::uint8_t> file) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &channels, 4);
-    if (!data) throw std::runtime_error(std::string("unreadable bitmap: ") + stbi_failure_reason());
+    if (!data) program_fault(std::string("unreadable bitmap: ") + stbi_failure_reason());
     Pixels out{w, h, std::vector<std::uint8_t>(data, data + std::size_t(w * h) * 4)};
     stbi_image_free(data);
     return out;
@@ -71,7 +71,7 @@ Pixels decode_bitmap(std::span<const std::uint8_t> file) {
 
 Pixels decode_asset(std::string_view name) {
     const auto bytes = asset_bytes(name);
-    if (bytes.empty()) throw std::runtime_error("no asset " + std::string(name));
+    if (bytes.empty()) program_fault("no asset " + std::string(name));
     if (name.ends_with(".bmp")) return decode_bitmap(bytes);
     return decode_icon(bytes);
 }

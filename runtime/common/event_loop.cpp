@@ -18,6 +18,12 @@ void EventLoop::dispatch() {
     host_.draw();
 }
 
+bool EventLoop::settle() {
+    const bool ran = resume_scripts();
+    host_.arm(next_deadline());
+    return !ran;
+}
+
 bool EventLoop::resume_scripts() {
     bool ran = false;
     for (std::size_t i = 0; i < windows_.size(); ++i)

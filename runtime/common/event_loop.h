@@ -66,10 +66,16 @@ public:
         for (;;) {
             dispatch();
             if (finished()) return;
-            const bool ran = resume_scripts();
-            host_.arm(next_deadline());
-            if (!ran) host_.sleep();
+            if (settle()) host_.sleep();
         }
+    }
+
+    // One round, for a binding that cannot block and sleeps between calls
+    // itself: true when it must sleep (until the armed deadline or its next
+    // event) before the next round, false when that round is due at once.
+    bool run_round() {
+        dispatch();
+        return settle();
     }
 
     // The earliest tick or end of a wait, in counts; empty when nothing is ever due.
@@ -77,6 +83,9 @@ public:
 
 private:
     void dispatch();
+    // Resumes the scripts and arms the next deadline; true when no script code
+    // ran, so the loop may sleep.
+    bool settle();
     bool resume_scripts();
     // The first count at which the window's script wait is over.
     std::optional<Counts> script_deadline(const LoadedWindow& window) const;

@@ -1,7 +1,5 @@
 #include "runtime/common/loaded_window.h"
 
-#include <stdexcept>
-
 namespace kestro::rt {
 
 LoadedWindow::LoadedWindow(EventLoop& loop, const WindowLayout& layout, EventSink& sink,
@@ -57,7 +55,7 @@ std::optional<std::size_t> LoadedWindow::container_of(std::size_t element) const
     for (std::size_t i = 0; i < layout_.elements.size(); ++i)
         if (layout_.elements[i].kind == ElementKind::frame && layout_.elements[i].label() == name) return i;
     // A layout is part of the program, so a container that is not there is a fault of the build.
-    throw std::logic_error("no frame " + name + " holds " + layout_.elements[element].label());
+    program_fault("no frame " + name + " holds " + layout_.elements[element].label());
 }
 
 std::vector<std::size_t> LoadedWindow::sprite_elements() const {

@@ -51,6 +51,7 @@ SimPlatform::SimPlatform(Options options, std::ostream* trace)
 SimPlatform::~SimPlatform() = default;
 
 rt::EndCause SimPlatform::run(rt::Program& program) {
+#if __cpp_exceptions
     try {
         program.Main();
         if (!program.has_window()) end_program(rt::EndCause::no_window);
@@ -58,6 +59,11 @@ rt::EndCause SimPlatform::run(rt::Program& program) {
     } catch (const ProgramEnded& ended) {
         return ended.cause;
     }
+#else
+    program.Main();
+    if (!program.has_window()) end_program(rt::EndCause::no_window);
+    run_loop();
+#endif
 }
 
 std::vector<SimWindow*> SimPlatform::windows() const {
@@ -99,11 +105,20 @@ void SimPlatform::end_program(rt::EndCause cause) {
         trace_->end(now_us_, end_name(cause));
         check_trace();
     }
+#if __cpp_exceptions
     throw ProgramEnded{cause};
+#else
+    std::_Exit(0);
+#endif
 }
 
 void SimPlatform::check_trace() const {
-    if (trace_->failed()) throw TraceFailed{};
+    if (!trace_->failed()) return;
+#if __cpp_exceptions
+    throw TraceFailed{};
+#else
+    std::_Exit(1);
+#endif
 }
 
 void SimPlatform::run_loop() {

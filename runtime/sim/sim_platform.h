@@ -6,7 +6,8 @@
 // dispatching takes no virtual time. Its pump delivers the scripted events that
 // are due; its drawing is the JSON Lines trace of what the saver window shows
 // (see trace.h). Ending the program unwinds to `run` by an exception, so one
-// process can run many programs.
+// process can run many programs; built without exceptions (the web module), it
+// ends the process instead, once the trace is written.
 // Limits: windows never close by themselves; only the saver window is traced; a
 // trace that cannot be written ends the run with TraceFailed.
 #pragma once

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <ostream>
 
-#include "runtime/sim/sim_window.h"
 
 namespace kestro::sim {
 namespace {
@@ -37,7 +36,7 @@ bool Trace::failed() const { return !out_; }
 
 void Trace::begin(std::int64_t t_us) { out_ << "{\"t\":" << format_seconds(t_us) << ","; }
 
-void Trace::show(std::int64_t t_us, const SimWindow& window) {
+void Trace::show(std::int64_t t_us, const rt::LoadedWindow& window) {
     const rt::Geometry g = window.geometry();
     begin(t_us);
     out_ << "\"show\":\"" << window.layout().name << "\",\"left\":" << format_twips(g.left)
@@ -56,7 +55,7 @@ void Trace::end(std::int64_t t_us, const char* cause) {
     out_.flush();
 }
 
-void Trace::state(std::int64_t t_us, SimWindow& window, bool force) {
+void Trace::state(std::int64_t t_us, rt::LoadedWindow& window, bool force) {
     const rt::TracedState vars = window.sink().traced_state();
     if (!vars.stage || !vars.banner) return;   // a window without a stage is not traced
     const rt::Sprite& s = window.sprite(*vars.stage);

@@ -1,6 +1,7 @@
 // The simulator's trace: JSON Lines on a stream, one record a line, numbers in
 // twips and seconds. A state record is written whenever what the saver window
 // shows (the stage sprite's rectangle and picture, the banner) has changed.
+// It reads only the loaded window's core, so any binding can write it.
 #pragma once
 
 #include <cstdint>
@@ -8,20 +9,19 @@
 #include <optional>
 #include <string>
 
+#include "runtime/common/loaded_window.h"
 #include "runtime/runtime.h"
 
 namespace kestro::sim {
-
-class SimWindow;
 
 class Trace {
 public:
     explicit Trace(std::ostream& out) : out_(out) {}
 
-    void show(std::int64_t t_us, const SimWindow& window);
+    void show(std::int64_t t_us, const rt::LoadedWindow& window);
     void event(std::int64_t t_us, const char* name);
     // Writes a state record if the saver window shows something new (or `force`).
-    void state(std::int64_t t_us, SimWindow& window, bool force);
+    void state(std::int64_t t_us, rt::LoadedWindow& window, bool force);
     void end(std::int64_t t_us, const char* cause);
     // Whether a write has failed (a full disk, a closed reader).
     bool failed() const;

@@ -1,0 +1,77 @@
+// The web module's entry points, which the page calls. Each instance of the
+// module runs one program: the page makes a new instance to run it again.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/web/host_lines.h"
+#include "runtime/web/virtual_clock.h"
+#include "runtime/web/web_platform.h"
+
+#define KESTRO_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+namespace {
+
+using kestro::web::WebPlatform;
+
+// What main's locals would be, were there a main that could block.
+struct Session {
+    kestro::web::HostLines lines;
+    std::ostream trace{&lines};
+    WebPlatform platform;
+    std::unique_ptr<kestro::rt::Program> program;
+    Session(std::string command_line, bool traced) : platform(std::move(command_line), traced ? &trace : nullptr) {}
+};
+std::unique_ptr<Session> session;
+std::vector<char> buffer;   // where the page writes text for the calls below
+
+}  // namespace
+
+// Room for `size` bytes of text from the page.
+KESTRO_EXPORT(kestro_buffer) char* kestro_buffer(std::size_t size) {
+    buffer.assign(size, '\0');
+    return buffer.data();
+}
+
+// Runs the program on the page's clock with the command line in the buffer;
+// returns the time of the next call, or a negative number when none is due.
+KESTRO_EXPORT(kestro_start) double kestro_start(int traced) {
+    session = std::make_unique<Session>(std::string(buffer.begin(), buffer.end()), traced != 0);
+    session->program = kestro::rt::make_program(session->platform);
+    return session->platform.start(*session->program);
+}
+
+// Rounds due by now; returns as kestro_start.
+KESTRO_EXPORT(kestro_run) double kestro_run() { return session->platform.run(); }
+
+// An input (kestro::sim::EventKind) for the next round; a click names its push
+// button (-1: the default button).
+KESTRO_EXPORT(kestro_post) void kestro_post(int input, int element) {
+    std::optional<std::size_t> button;
+    if (element >= 0) button = std::size_t(element);
+    session->platform.post(static_cast<kestro::web::Input>(input), button);
+}
+
+// The close box of a window: the program ends, as it does on the desktop.
+KESTRO_EXPORT(kestro_close) void kestro_close() { session->platform.end_program(kestro::rt::EndCause::no_window); }
+
+KESTRO_EXPORT(kestro_screen_changed) void kestro_screen_changed() { session->platform.screen_changed(); }
+
+// The virtual-clock test mode, with kestro-sim's arguments in the buffer, each
+// ended by a NUL.
+KESTRO_EXPORT(kestro_simulate) int kestro_simulate() {
+    std::vector<std::string> args;
+    std::string arg;
+    for (char c : buffer) {
+        if (c != '\0') {
+            arg.push_back(c);
+            continue;
+        }
+        args.push_back(std::exchange(arg, {}));
+    }
+    return kestro::web::run_virtual_clock(args);
+}

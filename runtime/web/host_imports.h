@@ -1,0 +1,51 @@
+// What the page's module (host/kestro.js) gives the web module: its clock, its
+// screen, the drawing of windows and pictures, and the way out. Strings travel
+// as UTF-8 bytes and a length; colours as 0xRRGGBB; positions in screen pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#define KESTRO_HOST(name) __attribute__((import_module("kestro"), import_name(#name)))
+
+extern "C" {
+
+// Milliseconds of the page's monotonic clock (performance.now()).
+KESTRO_HOST(now_ms) double kestro_host_now_ms();
+// The screen: the viewport in device pixels, or the size the page was told.
+KESTRO_HOST(screen_width) int kestro_host_screen_width();
+KESTRO_HOST(screen_height) int kestro_host_screen_height();
+// Whether the page has the input focus and is shown.
+KESTRO_HOST(has_focus) int kestro_host_has_focus();
+
+// A picture, once: `rgba` holds width × height pixels, rows top to bottom.
+KESTRO_HOST(picture) void kestro_host_picture(int id, int width, int height, const std::uint8_t* rgba);
+
+// A window's working area on the screen; `framed` windows get a border and a
+// title bar around it. `icon` and `pointer` are pictures, or -1 for none.
+KESTRO_HOST(window) void kestro_host_window(int id, int x, int y, int width, int height, std::uint32_t back,
+                                            int framed, const char* title, std::size_t title_size, int icon,
+                                            int pointer);
+// The working area of a window moved or changed size (a maximized window
+// follows the screen); its canvas is cleared and painted anew.
+KESTRO_HOST(place) void kestro_host_place(int id, int x, int y, int width, int height);
+// One element of a shown window that the page makes as an HTML element (labels,
+// frames, push buttons), inside the element `container` (-1: the window itself).
+// `kind` is rt::ElementKind; `font_px` 0 means the page's own size.
+KESTRO_HOST(element) void kestro_host_element(int window, int element, int kind, int container, int x, int y,
+                                              int width, int height, const char* text, std::size_t text_size,
+                                              std::uint32_t fore, std::uint32_t back, const char* face,
+                                              std::size_t face_size, int font_px, int italic, int weight,
+                                              int tab_index, int visible, int is_default);
+
+// Repaints one rectangle of a window: it fills it with the window's colour and
+// clips the pictures that follow to it, until paint_done.
+KESTRO_HOST(paint) void kestro_host_paint(int window, int x, int y, int width, int height);
+KESTRO_HOST(paint_picture) void kestro_host_paint_picture(int picture, int x, int y);
+KESTRO_HOST(paint_done) void kestro_host_paint_done();
+
+// One line of the trace (without its newline).
+KESTRO_HOST(trace_line) void kestro_host_trace_line(const char* text, std::size_t size);
+// The program ends, for this reason (an rt::EndCause, as the trace names it).
+KESTRO_HOST(ended) void kestro_host_ended(const char* cause, std::size_t size);
+}

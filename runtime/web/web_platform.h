@@ -1,0 +1,93 @@
+// The web binding: the program in a browser page, through the functions the
+// page's module gives it (host_imports.h).
+//
+// The browser cannot block, so the page drives the loop: after each of its
+// calls (start, an input, a timer) the binding runs the common loop's rounds
+// until one must sleep, and hands back the armed deadline, at which the page
+// calls again. Input and focus changes are posted by the page and delivered by
+// the next round's pump to the window shown last. The clock is the page's
+// performance.now(), in whole microseconds. Ending the program tells the page
+// why and leaves through the WASI exit, which the page turns into stopping the
+// module; a fault aborts it, and the page shows the fault.
+//
+// Limits: a modal show cannot wait for its window to close; it shows the
+// window, takes the focus if the page has it, and returns (Main shows the saver
+// last, so nothing is skipped). Windows close only by ending the program. No
+// other copy is ever running: each page runs its own. A pixel of the screen is
+// a device pixel.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/common/event_loop.h"
+#include "runtime/common/fixed_random.h"
+#include "runtime/runtime.h"
+#include "runtime/sim/sim_platform.h"
+#include "runtime/web/web_window.h"
+
+namespace kestro::web {
+
+// What the page posts: the events the simulator scripts, with their names.
+using Input = sim::EventKind;
+
+class WebPlatform final : public rt::Platform, private rt::LoopHost {
+public:
+    // `trace`, when not null, receives the simulator's trace on the real clock.
+    WebPlatform(std::string command_line, std::ostream* trace);
+    ~WebPlatform() override;
+
+    // Main, then the rounds due now. Returns the deadline of the next call, in
+    // the page's milliseconds, or a negative number when only input can wake it.
+    double start(rt::Program& program);
+    // Rounds until one must sleep; returns as `start`.
+    double run();
+    // An input or a change of focus, delivered at the next round; a click
+    // names its push button.
+    void post(Input input, std::optional<std::size_t> element = {}) { inputs_.push_back({input, element}); }
+    // The screen changed size: every maximized window is painted anew.
+    void screen_changed();
+
+    std::string command_line() const override { return command_line_; }
+    bool other_copy_running() override { return false; }
+    rt::ScreenSize screen_size() const override;
+    std::unique_ptr<rt::Window> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
+    void show_window(rt::Window& window, rt::ShowStyle style) override;
+    double clock() const override { return loop_.clock(); }
+    double random() override { return random_.next(); }
+    [[noreturn]] void end_program(rt::EndCause cause) override;
+
+private:
+    // rt::LoopHost
+    rt::Counts now() const override;
+    void pump() override;
+    void draw() override;
+    void arm(std::optional<rt::Counts> deadline) override { armed_ = deadline; }
+    void sleep() override;
+
+    std::shared_ptr<const WebPicture> make_picture(const std::string& asset, std::string origin);
+    WebWindow* focused() const;
+    struct Posted {
+        Input input;
+        std::optional<std::size_t> element;
+    };
+    void deliver(const Posted& posted);
+    std::int64_t trace_time() const { return now() - started_; }
+
+    std::string command_line_;
+    std::unique_ptr<sim::Trace> trace_;
+    rt::EventLoop loop_{*this, 1'000'000};
+    rt::Counts started_;
+    std::optional<rt::Counts> armed_;
+    std::vector<Posted> inputs_;
+    const rt::Window* focus_ = nullptr;   // the window shown last, while it lives
+    bool focus_gained_pending_ = false;
+    int next_window_ = 0, next_picture_ = 0;
+    PictureSource pictures_;
+    rt::FixedRandom random_;
+};
+
+}  // namespace kestro::web

@@ -1,0 +1,97 @@
+// What the web page's tests share: the built page served from 127.0.0.1 by
+// Python's http.server (as the README tells users to serve it), Debian's
+// chromium, headless, driven by puppeteer-core, kestro-sim for the traces to
+// match, and ImageMagick to read screenshots and pictures back as pixels.
+//
+// Environment: KESTRO_WEB_SITE (the page's folder), KESTRO_SIM, KESTRO_ASSETS,
+// KESTRO_E2E_OUT (where screenshots are left).
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const env = (name) => {
+  if (!process.env[name]) throw new Error(`${name} is not set`);
+  return process.env[name];
+};
+
+// Serves `folder` on a free port; resolves to its address and a way to stop it.
+export function serve(folder = env('KESTRO_WEB_SITE')) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
+  return new Promise((resolve, reject) => {
+    let said = '';
+    server.on('exit', (code) => reject(new Error(`http.server ended with ${code}: ${said}`)));
+    server.stdout.on('data', (chunk) => {
+      said += chunk;
+      const port = /port (\d+)/.exec(said);
+      if (port) resolve({ url: `http://127.0.0.1:${port[1]}/`, stop: () => server.kill() });
+    });
+  });
+}
+
+export function launch() {
+  return puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    // Chromium's sandbox refuses to run as root, as CI runs.
+    args: process.getuid() === 0 ? ['--no-sandbox'] : [],
+  });
+}
+
+// The page's query for a run: { clock, cmd, screen, seconds, at: [...], flags: [...] }.
+export function query({ clock, cmd, screen, seconds, at = [], flags = [] }) {
+  const q = new URLSearchParams();
+  for (const f of flags) q.append(f, '');
+  if (clock) q.set('clock', clock);
+  if (screen) q.set('screen', screen);
+  if (seconds) q.set('seconds', seconds);
+  for (const a of at) q.append('at', a);
+  if (cmd !== undefined) q.set('cmd', cmd);
+  return '?' + q.toString();
+}
+
+// kestro-sim's lines for the same run, and what it said on standard error.
+export function simulate({ cmd, screen, seconds, at = [] }) {
+  const args = [];
+  if (screen) args.push('--screen', screen);
+  if (seconds) args.push('--seconds', seconds);
+  for (const a of at) args.push('--at', a);
+  args.push('--', cmd);
+  try {
+    const out = execFileSync(env('KESTRO_SIM'), args,
+      { encoding: 'utf8', maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'pipe'] });
+    return { lines: out.split('\n').slice(0, -1), error: '' };
+  } catch (e) {
+    return { lines: [], error: e.stderr.trim() };
+  }
+}
+
+export async function waitUntilDone(page, timeout = 60000) {
+  await page.waitForFunction(() => window.kestroDone === true, { timeout });
+}
+
+export const trace = (page) => page.evaluate(() => window.kestroTrace.map((line) => JSON.parse(line)));
+
+export function screenshotPath(name) {
+  const folder = env('KESTRO_E2E_OUT');
+  mkdirSync(folder, { recursive: true });
+  return path.join(folder, name);
+}
+
+// An image file as { width, height, rgb } through ImageMagick.
+export function pixels(file) {
+  const [width, height] = execFileSync('identify', ['-format', '%w %h', file + '[0]'], { encoding: 'utf8' })
+    .split(' ').map(Number);
+  const rgb = execFileSync('convert', [file + '[0]', '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 28 });
+  return { width, height, rgb };
+}
+
+// A layout element's picture file: "Image2(1)" is frames/Image2_1.bmp.
+export function assetOf(label) {
+  const element = /^(\w+)\((\d+)\)$/.exec(label);
+  return path.join(env('KESTRO_ASSETS'), element ? `frames/${element[1]}_${element[2]}.bmp` : 'banner.bmp');
+}
+
+// Twips to whole pixels, half a pixel upwards, as every binding rounds.
+export const toPixels = (twips) => Math.floor(twips / 15 + 0.5);

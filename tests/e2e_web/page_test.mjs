@@ -1,0 +1,213 @@
+// The page on the real clock in headless Chromium: what it draws, the input
+// and focus it takes, the dialog, the end and the run after it. The trace
+// (?trace) says what the program shows; screenshots say what the page shows.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  assetOf, launch, pixels, query, screenshotPath, serve, toPixels, trace, waitUntilDone,
+} from './harness.mjs';
+
+const events = (lines) => lines.filter((r) => r.event).map((r) => r.event);
+const states = (lines) => lines.filter((r) => 'stage' in r);
+
+// Until the saver has drawn `count` state records of its first phase.
+const pushing = (page, count = 10) => page.waitForFunction(
+  (n) => window.kestroTrace.filter((l) => l.includes('"mode":2')).length >= n, { timeout: 30000 }, count);
+
+// The screen a state record describes: black, with the stage's picture and the
+// banner (above it in the layout) unstretched at their whole-pixel places.
+function expectedScreen(width, height, shown) {
+  const rgb = Buffer.alloc(width * height * 3);
+  const put = (file, left, top) => {
+    const p = pixels(file);
+    for (let y = 0; y < p.height; ++y) {
+      for (let x = 0; x < p.width; ++x) {
+        const sx = toPixels(left) + x, sy = toPixels(top) + y;
+        if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
+        p.rgb.copy(rgb, (sy * width + sx) * 3, (y * p.width + x) * 3, (y * p.width + x) * 3 + 3);
+      }
+    }
+  };
+  put(assetOf(shown.picture), shown.stage[0], shown.stage[1]);
+  if (shown.banner) put(assetOf('Image1'), shown.banner[0], shown.banner[1]);
+  return rgb;
+}
+
+const lit = (rgb) => {
+  let n = 0;
+  for (let i = 0; i < rgb.length; i += 3) if (rgb[i] || rgb[i + 1] || rgb[i + 2]) ++n;
+  return n;
+};
+
+describe('real clock', () => {
+  let server, browser;
+  before(async () => {
+    server = await serve();
+    browser = await launch();
+  });
+  after(async () => {
+    await browser?.close();
+    server?.stop();
+  });
+
+  async function open(run, viewport = { width: 800, height: 600 }) {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    await page.goto(server.url + query(run));
+    return page;
+  }
+
+  test('the figure on black, unstretched; the fourth key ends it, the page says so, a click runs it again',
+    async () => {
+      const page = await open({ screen: '640x480', flags: ['trace'] });
+      await pushing(page);
+      for (let i = 0; i < 4; ++i) await page.keyboard.press('KeyA');
+      await waitUntilDone(page, 10000);
+      const lines = await trace(page);
+      assert.deepEqual(events(lines), ['focus-gained', 'key-down', 'key-down', 'key-down', 'key-down']);
+      assert.equal(lines.at(-1).end, 'key-down');
+      assert.equal(await page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent)), 'ended — click to run again');
+
+      // The canvas still shows the last state the program drew.
+      const file = screenshotPath('saver.png');
+      await (await page.$('#screen')).screenshot({ path: file });
+      const shot = pixels(file);
+      assert.deepEqual([shot.width, shot.height], [640, 480]);
+      const expected = expectedScreen(640, 480, states(lines).at(-1));
+      assert.ok(lit(expected) > 1000, 'the figure and the banner show');
+      let differing = 0;
+      for (let i = 0; i < expected.length; ++i) if (expected[i] !== shot.rgb[i]) ++differing;
+      assert.equal(differing, 0, `${differing} colour values differ from ${JSON.stringify(states(lines).at(-1))}`);
+
+      await page.mouse.click(100, 100);
+      await page.waitForFunction(() => !window.kestroDone && window.kestroTrace.length > 0);
+      assert.match((await page.evaluate(() => window.kestroTrace[0])), /"show":"frmSaver"/);
+      assert.equal(await page.$eval('#notice', (n) => n.hidden), true);
+      await page.close();
+    });
+
+  test('steps come by timers, not frames: steps a second during a row, measured from the page', async () => {
+    const page = await open({ screen: '1024x768', flags: ['trace'] });
+    await pushing(page, 250);
+    const rows = states(await trace(page)).filter((r) => r.mode === 2);
+    const steps = rows.filter((r, i) => i > 0 && r.stage[0] !== rows[i - 1].stage[0]);
+    for (const s of steps) assert.equal(s.stage[0] % 60, 0, 'each step moves four pixels along the row');
+    const seconds = steps.at(-1).t - steps[0].t;
+    const intervals = steps.slice(1).map((s, i) => s.t - steps[i].t).sort((a, b) => a - b);
+    console.log(`steps a second during a row: ${((steps.length - 1) / seconds).toFixed(1)} ` +
+      `(median step ${(intervals[intervals.length >> 1] * 1000).toFixed(1)} ms, ${steps.length} steps)`);
+    await page.close();
+  });
+
+  test('the page losing and regaining the focus: the saver loses it, and starts over when it comes back',
+    async () => {
+      const page = await open({ screen: '320x240', flags: ['trace'] });
+      await pushing(page);
+      const other = await browser.newPage();
+      await other.bringToFront();
+      await page.waitForFunction(() => window.kestroTrace.some((l) => l.includes('focus-lost')));
+      await page.bringToFront();
+      await page.waitForFunction(() => window.kestroTrace.filter((l) => l.includes('focus-gained')).length === 2);
+      await page.waitForFunction(() => JSON.parse(window.kestroTrace.at(-1)).stage);
+      const lines = await trace(page);
+      assert.deepEqual(events(lines), ['focus-gained', 'focus-lost', 'focus-gained']);
+      const regained = lines.findLastIndex((r) => r.event === 'focus-gained');
+      const first = lines.slice(regained).find((r) => r.stage);
+      // The first step of the banner's first row, the banner just right of the figure.
+      assert.deepEqual([first.stage[0], first.stage[1], first.banner], [60, 3285, [60 + first.stage[2], 0]]);
+      await other.close();
+      await page.close();
+    });
+
+  test('mouse buttons count, and moves only where the pointer changes place', async () => {
+    const moves = await open({ screen: '320x240', flags: ['trace'] });
+    await pushing(moves);
+    for (const [x, y] of [[10, 10], [20, 10], [30, 10], [40, 10], [40, 10]]) await moves.mouse.move(x, y);
+    assert.equal(await moves.evaluate(() => window.kestroDone), false);
+    await moves.mouse.move(50, 10);
+    await waitUntilDone(moves, 10000);
+    const moved = await trace(moves);
+    assert.deepEqual(events(moved).slice(1), ['mouse-move', 'mouse-move', 'mouse-move', 'mouse-move']);
+    assert.equal(moved.at(-1).end, 'mouse-move');
+    await moves.close();
+
+    const clicks = await open({ screen: '320x240', flags: ['trace'] });
+    await pushing(clicks);
+    await clicks.mouse.move(30, 30);
+    for (let i = 0; i < 4; ++i) await clicks.mouse.click(30, 30, { button: i % 2 ? 'right' : 'left' });
+    await waitUntilDone(clicks, 10000);
+    assert.equal((await trace(clicks)).at(-1).end, 'mouse-down');
+    await clicks.close();
+  });
+
+  test('the screen is the viewport and follows it; the full-screen button is no input', async () => {
+    const page = await open({ flags: ['trace'] }, { width: 700, height: 500 });
+    await pushing(page);
+    const canvasSize = () => page.$eval('canvas', (c) => [c.width, c.height]);
+    assert.deepEqual(await canvasSize(), [700, 500]);
+    assert.match((await page.evaluate(() => window.kestroTrace[0])), /"width":10500,"height":7500/);
+
+    await page.setViewport({ width: 900, height: 650 });
+    await page.waitForFunction(() => document.querySelector('canvas').width === 900);
+    assert.deepEqual(await canvasSize(), [900, 650]);
+    const file = screenshotPath('resized.png');
+    await pushing(page, (await page.evaluate(() => window.kestroTrace.length)) + 2);
+    await page.screenshot({ path: file });
+    assert.ok(lit(pixels(file).rgb) > 1000, 'the figure and the banner are painted again');
+
+    await page.click('#full-screen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    assert.equal(await page.$eval('#full-screen', (b) => b.hidden), true);
+    assert.deepEqual(events(await trace(page)), ['focus-gained']);
+    await page.close();
+  });
+
+  test('/c shows the dialog in HTML elements at the layout\'s places; a click on Okay ends it', async () => {
+    const page = await open({ cmd: '/c', screen: '800x600', flags: ['trace'] });
+    await page.waitForSelector('button.element');
+    const box = (selector) => page.$eval(selector, (n) => {
+      const r = n.getBoundingClientRect(), area = document.querySelector('.area').getBoundingClientRect();
+      return [r.left - area.left, r.top - area.top, r.width, r.height];
+    });
+    // Twips of config_layout() in pixels; Label1 sits in Frame1 at (120, 120).
+    assert.deepEqual(await box('button.element'), [84, 98, 85, 29]);
+    assert.deepEqual(await box('.frame'), [8, 8, 241, 137]);
+    assert.deepEqual(await box('.frame > .element'), [32, 32, 193, 57]);
+    assert.equal(await page.$eval('.frame > .element', (n) => n.textContent), 'Sorry, NO OPTIONS at this time.');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Okay');
+    const area = await page.$eval('.area', (n) => {
+      const r = n.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    });
+    assert.deepEqual(area, [62, 132, 253, 224]);
+    await page.screenshot({ path: screenshotPath('dialog.png') });
+
+    await page.click('button.element');
+    await waitUntilDone(page, 10000);
+    const lines = await trace(page);
+    assert.equal(lines[0].show, 'frmConfig');
+    assert.deepEqual(events(lines), ['mouse-down', 'click']);
+    assert.equal(lines.at(-1).end, 'okay');
+    assert.equal(await page.$eval('#notice', (n) => n.textContent), 'ended — click to run again');
+    await page.close();
+  });
+
+  test('the dialog\'s close box ends it, as closing the window does on the desktop', async () => {
+    const page = await open({ cmd: '/c', flags: ['trace'] });
+    await page.click('.title button');
+    await waitUntilDone(page, 10000);
+    assert.equal((await trace(page)).at(-1).end, 'no-window');
+    assert.equal(await page.$eval('#notice', (n) => n.textContent), 'ended — click to run again');
+    await page.close();
+  });
+
+  test('any other command line ends at once, and the page says so', async () => {
+    const page = await open({ cmd: '/p 1234', flags: ['trace'] });
+    await waitUntilDone(page, 10000);
+    assert.deepEqual((await trace(page)).map((r) => r.end), ['no-window']);
+    assert.equal(await page.$eval('#screen', (s) => s.childElementCount), 0);
+    assert.match(await page.$eval('#notice', (n) => n.textContent), /"\/p 1234" opens no window/);
+    await page.close();
+  });
+});

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Writes kestro-web-VERSION.zip into DIST_DIR: the web page (index.html, kestro.js
+# and kestro.wasm) in one folder, ready to serve as static files. VERSION is the
+# project's version in CMakeLists.txt.
+set -euo pipefail
+dist=$(realpath -m "${1:?usage: tools/release/web.sh DIST_DIR}")
+cd "$(dirname "$0")/../.."
+version=$(sed -n 's/^project(Kestro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || { echo "web.sh: no project version in CMakeLists.txt" >&2; exit 1; }
+
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$(nproc)" >/dev/null
+
+name=kestro-web-$version
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir "$stage/$name"
+cp build/web/site/index.html build/web/site/kestro.js build/web/site/kestro.wasm "$stage/$name/"
+mkdir -p "$dist"
+rm -f "$dist/$name.zip"
+(cd "$stage" && python3 -m zipfile -c "$dist/$name.zip" "$name")
+echo "$dist/$name.zip"
