@@ -1,5 +1,6 @@
-"""Kestro's installer under Wine, silent: what it installs and registers, the
-current screen saver it sets and gives back, and the installed Kestro.scr running.
+"""Kestro's installer under Wine: what it installs and registers, the current
+screen saver it sets and gives back, the installed Kestro.scr running, and the
+pages of an interactive install.
 
 usage: install_test.py   (environment: see wine_harness.settings; KESTRO_INSTALLER:
                           the installer; KESTRO_VERSION: the project's version)
@@ -18,6 +19,8 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestr
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 REMEMBERED_KEY = r"HKCU\Software\Kestro"
 OTHER, THIRD = r"C:\windows\system32\other.scr", r"C:\windows\system32\third.scr"
+TITLE = "Kestro Screen Saver Setup"
+FIGURE_BLUE = (32, 32, 160)   # the trousers of the figure on the first and last pages
 
 
 class Install(wine_harness.WineTestCase):
@@ -144,6 +147,40 @@ class Install(wine_harness.WineTestCase):
                 self.assertEqual(self.screen_saver(), after_install)
                 self.uninstall()
                 self.assertEqual(self.screen_saver(), after_uninstall)
+
+    def wait_for_page(self, figure_shown):
+        """Waits until the screen holds still on a page with or without the figure; that screen."""
+        last = [None]
+
+        def settled():
+            shot = self.server.screenshot()
+            still, last[0] = shot.rgb == last[0], shot.rgb
+            return still and (shot.rgb.count(bytes(FIGURE_BLUE)) > 500) == figure_shown
+
+        self.assertTrue(wine_harness.wait_until(settled, 30, step=0.3), "the next page")
+
+    def test_interactive_install(self):
+        self.set_screen_saver(OTHER)
+        proc = subprocess.Popen(["wine", self.installer], env=self.wine.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(wine_harness.stop, proc)
+        windows = wine_harness.wait_until(lambda: self.server.windows(name=TITLE), 30)
+        self.assertEqual(len(windows), 1, "one window titled " + TITLE)
+        icon = wine_harness.icon_pixels(os.path.join(self.assets, "kestro.ico"))
+        self.assertEqual(self.server.window_icons(windows[0]).get((32, 32)), icon, "the program's icon")
+        # Enter presses each page's default button: Next, Next, Install, and Finish once installed.
+        for name, figure_shown in [("welcome", True), ("licence", False), ("components", False)]:
+            self.wait_for_page(figure_shown)
+            self.server.screenshot(os.path.join(self.out_dir, f"installer-{name}.png"))
+            self.server.key("Return", windows[0])
+        self.wait_for_page(figure_shown=True)
+        self.server.screenshot(os.path.join(self.out_dir, "installer-finish.png"))
+        self.server.key("Return", windows[0])
+        self.assertEqual(wine_harness.wait_until(lambda: proc.poll() is not None, 30), True, "Finish ends it")
+        self.assertEqual(proc.returncode, 0)
+        self.assertEqual(self.screen_saver(), SYSTEM_SCR, "made current, as the components page offers")
+        self.uninstall()
+        self.assertEqual(self.screen_saver(), OTHER)
 
 
 if __name__ == "__main__":
