@@ -8,7 +8,7 @@ set -euo pipefail
 mkdir -p "$1"
 dist=$(cd "$1" && pwd)
 cd "$(dirname "$0")/../.."
-tools/install-deps.sh
+tools/install-deps.sh build windows   # the purposes this step needs
 
 [ -f build/windows/CMakeCache.txt ] || cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)" >/dev/null
