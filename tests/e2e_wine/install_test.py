@@ -93,6 +93,8 @@ class Install(wine_harness.WineTestCase):
 
     def test_install_run_uninstall(self):
         self.set_screen_saver(OTHER)
+        self.assertEqual(self.reg("add", DESKTOP_KEY, "/v", "ScreenSaveActive", "/t", "REG_SZ", "/d", "0",
+                                  "/f")[0], 0)
         self.install("/CURRENT")
         installed = self.unix_path(SYSTEM_SCR)
         with open(installed, "rb") as got, open(self.wine.scr, "rb") as built:
@@ -108,6 +110,7 @@ class Install(wine_harness.WineTestCase):
         self.assertGreaterEqual(entry.get("EstimatedSize", 0), os.path.getsize(installed) // 1024,
                                 "EstimatedSize, in KiB, counts at least Kestro.scr")
         self.assertEqual(self.screen_saver(), SYSTEM_SCR, "Kestro is the current screen saver")
+        self.assertEqual(self.values(DESKTOP_KEY).get("ScreenSaveActive"), "1", "and the screen saver is on")
 
         # The saver as the host starts it: the registered path, "/s".
         proc = self.wine.start("/s", scr=self.screen_saver())
@@ -125,6 +128,7 @@ class Install(wine_harness.WineTestCase):
         self.assertFalse(os.path.exists(installed), "Kestro.scr is removed")
         self.assertIsNone(self.values(UNINSTALL_KEY), "the entry is removed")
         self.assertEqual(self.screen_saver(), OTHER, "the previous screen saver is back")
+        self.assertEqual(self.values(DESKTOP_KEY).get("ScreenSaveActive"), "0", "off again, as it was")
         self.assertIsNone(self.values(REMEMBERED_KEY), "nothing is left in the user's registry")
 
     def test_current_screen_saver(self):
