@@ -1,13 +1,13 @@
 // Kestro.scr's entry point: the Win32 binding runs the program's Main once,
-// then dispatches while a window is open.
+// then dispatches while a window is open. The DPI awareness that keeps the
+// pictures unscaled comes from the manifest (startup/kestro.manifest), as
+// Windows advises: it holds from the process's start, before any library code
+// could create a window or read DPI-dependent metrics.
 #include <windows.h>
 
 #include "runtime/win32/win32_platform.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    // Pixels are the layout's own: no scaling of the saver's pictures on a
-    // high-DPI desktop.
-    SetProcessDPIAware();
     kestro::win32::Win32Platform platform(instance);
     const auto program = kestro::rt::make_program(platform);
     program->Main();

@@ -37,6 +37,23 @@ void register_classes(HINSTANCE instance, WNDPROC procedure) {
     RegisterClassExW(&wc);
 }
 
+// Draws a frame without the visual style that common controls 6 (asked for by
+// the manifest) give it: a themed group box paints its caption in the theme's
+// font and text colour, ignoring WM_SETFONT and WM_CTLCOLORSTATIC, so the
+// layout's blue caption would come out black on black. A class list that names
+// no class turns the style off for this one window; the empty string, which
+// Windows also accepts, does not under Wine. uxtheme.dll is loaded here rather
+// than imported, so the image needs no DLL beyond those it always needed.
+void draw_unthemed(HWND control) {
+    using SetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+    const HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
+    if (!uxtheme) return;
+    const auto set_window_theme = reinterpret_cast<SetWindowThemeFn>(
+        reinterpret_cast<void*>(GetProcAddress(uxtheme, "SetWindowTheme")));
+    if (set_window_theme) set_window_theme(control, L" ", L" ");
+    FreeLibrary(uxtheme);   // common controls 6 link it themselves, so it stays loaded
+}
+
 }  // namespace
 
 Win32Window::Win32Window(Win32Platform& platform, rt::EventLoop& loop, const rt::WindowLayout& layout,
@@ -134,6 +151,7 @@ void Win32Window::create_controls() {
                                        to_pixels(e.width), to_pixels(e.height), hwnd_, reinterpret_cast<HMENU>(kFirstControlId + i),
                                        platform_.instance(), nullptr);
         controls_[i] = control;
+        if (e.kind == rt::ElementKind::frame) draw_unthemed(control);
         HFONT font = default_font;
         if (!e.font.face.empty()) {
             // Points at the layout's 96 pixels an inch: 13.5 points are 18 pixels.

@@ -51,6 +51,11 @@ class Dialog(wine_harness.WineTestCase):
         self.assertEqual(shot.count(DARK_BLUE, beyond), 0, "Label2 is cut off at the working area's edge")
         button = on_screen(84, 98, 85, 29)
         self.assertNotEqual(shot.pixel(button[0] + 4, button[1] + 4), (0, 0, 0), "the Okay button is drawn")
+        # Common controls 6 (the manifest asks for them) draw the default button in the visual style:
+        # under Wine's default theme its edge is blue, where the classic button's edges are grey.
+        edge = [shot.pixel(x, y) for x in range(button[0], button[0] + button[2])
+                for y in (button[1], button[1] + 1, button[1] + button[3] - 2, button[1] + button[3] - 1)]
+        self.assertTrue(any(b > 200 and r < 100 and b > g + 50 for r, g, b in edge), "a themed Okay button")
 
     def test_ways_to_end(self):
         button_centre = (AREA[0] + 84 + 42, AREA[1] + 98 + 14)

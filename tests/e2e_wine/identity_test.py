@@ -5,16 +5,27 @@ usage: identity_test.py   (KESTRO_SCR: the image; KESTRO_ASSETS: the assets fold
 import os
 import struct
 import unittest
+import xml.etree.ElementTree as ET
 
 import pefile
 
-RT_ICON, RT_STRING, RT_GROUP_ICON, RT_VERSION = 3, 6, 14, 16
+RT_ICON, RT_STRING, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 6, 14, 16, 24
 US_ENGLISH = 0x0409
 TITLE = b"SCRNSAVE:Kestrix Screen Saver"
 
 # Windows' own DLLs: the image must need nothing else (no compiler runtime beside it).
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msimg32.dll", "winmm.dll", "msvcrt.dll",
                "advapi32.dll", "shell32.dll", "ole32.dll", "comctl32.dll"}
+
+# The manifest's namespaces, as Windows' loader matches them.
+ASM_V1, ASM_V3 = "urn:schemas-microsoft-com:asm.v1", "urn:schemas-microsoft-com:asm.v3"
+COMPATIBILITY = "urn:schemas-microsoft-com:compatibility.v1"
+SETTINGS_2005, SETTINGS_2016 = ("http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+                                "http://schemas.microsoft.com/SMI/2016/WindowsSettings")
+SUPPORTED_OS = {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}": "Windows 7",
+                "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}": "Windows 8",
+                "{1f676c76-80e1-4239-95bb-83d0f6d0da78}": "Windows 8.1",
+                "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": "Windows 10 and 11"}
 
 
 class Identity(unittest.TestCase):
@@ -107,6 +118,31 @@ class Identity(unittest.TestCase):
                 self.assertTrue(strings.get(key))
         translations = [v.entry for info in self.pe.FileInfo[0] for v in getattr(info, "Var", [])]
         self.assertEqual(translations, [{b"Translation": "0x0409 0x04b0"}])
+
+    def test_manifest_resource_1(self):
+        """What Windows' loader reads before the program starts."""
+        manifests = self.resources(RT_MANIFEST)
+        self.assertEqual(list(manifests), [1], "one manifest, the one a program's loader reads")
+        (_, data), = manifests[1]
+        root = ET.fromstring(data)   # well-formed, or Windows refuses to start the program
+        self.assertEqual((root.tag, root.get("manifestVersion")), (f"{{{ASM_V1}}}assembly", "1.0"))
+
+        supported = [e.get("Id") for e in root.iterfind(f"{{{COMPATIBILITY}}}compatibility/"
+                                                         f"{{{COMPATIBILITY}}}application/{{{COMPATIBILITY}}}supportedOS")]
+        self.assertEqual(sorted(supported), sorted(SUPPORTED_OS), "Windows 7 to 11")
+
+        settings = root.find(f"{{{ASM_V3}}}application/{{{ASM_V3}}}windowsSettings")
+        self.assertIsNotNone(settings)
+        self.assertEqual(settings.findtext(f"{{{SETTINGS_2005}}}dpiAware").strip().lower(), "true/pm",
+                         "per monitor from Windows 8.1, the system's DPI before")
+        self.assertEqual(settings.findtext(f"{{{SETTINGS_2016}}}dpiAwareness").split(",")[0].strip().lower(),
+                         "permonitorv2")
+
+        identities = [e.attrib for e in root.iterfind(f"{{{ASM_V1}}}dependency/{{{ASM_V1}}}dependentAssembly/"
+                                                      f"{{{ASM_V1}}}assemblyIdentity")]
+        self.assertEqual(identities, [{"type": "win32", "name": "Microsoft.Windows.Common-Controls",
+                                       "version": "6.0.0.0", "processorArchitecture": "*",
+                                       "publicKeyToken": "6595b64144ccf1df", "language": "*"}])
 
 
 if __name__ == "__main__":
