@@ -25,11 +25,13 @@
 namespace kestro::fltk {
 
 class FltkWindow;
+class SingleCopy;
 
 class FltkPlatform final : public rt::Platform {
 public:
-    // `args`: the arguments after the program name.
-    FltkPlatform(std::vector<std::string> args, bool other_copy);
+    // `args`: the arguments after the program name. The copy joins `lock` when
+    // it asks about other copies or loads a window, not before.
+    FltkPlatform(std::vector<std::string> args, SingleCopy& lock);
 
     std::string command_line() const override;
     bool other_copy_running() override;
@@ -49,7 +51,7 @@ private:
     double next_deadline() const;
 
     std::vector<std::string> args_;
-    bool other_copy_;
+    SingleCopy& lock_;
     rt::FixedRandom random_;
     std::vector<FltkWindow*> windows_;
     // Under the xscreensaver daemon, the window the saver draws into.
