@@ -1,11 +1,10 @@
 // kestro: the program on the FLTK binding, for Linux/X11.
 //
-// Every copy that opens a window or asks about other copies takes its share of
-// the per-user lock (single_copy.h); it runs Main, then keeps the loop going
-// while a window is loaded. The program
-// ends at once on the end it asks for, on SIGTERM, SIGINT or SIGHUP (their
-// default action: no handler runs, so nothing can hang), and when the X
-// connection is lost.
+// Every copy runs Main, then keeps the loop going while a window is loaded; one
+// that opens a window or asks about other copies takes its share of the
+// per-user lock (single_copy.h) then. The program ends at once on the end it
+// asks for, on SIGTERM, SIGINT or SIGHUP (their default action: no handler
+// runs, so nothing can hang), and when the X connection is lost.
 #include <csignal>
 #include <cstdlib>
 #include <string>
