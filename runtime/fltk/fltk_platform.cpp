@@ -9,6 +9,7 @@
 
 #include "runtime/fltk/fltk_window.h"
 #include "runtime/fltk/foreign_window.h"
+#include "runtime/fltk/single_copy.h"
 
 namespace kestro::fltk {
 namespace {
@@ -44,8 +45,8 @@ rt::PixelRect x_screen() {
     return {0, 0, DisplayWidth(fl_display, fl_screen), DisplayHeight(fl_display, fl_screen)};
 }
 
-FltkPlatform::FltkPlatform(std::vector<std::string> args, bool other_copy)
-    : args_(std::move(args)), other_copy_(other_copy), host_(ForeignWindow::for_saver(command_line())) {}
+FltkPlatform::FltkPlatform(std::vector<std::string> args, SingleCopy& lock)
+    : args_(std::move(args)), lock_(lock), host_(ForeignWindow::for_saver(command_line())) {}
 
 FltkPlatform::~FltkPlatform() = default;
 
@@ -58,7 +59,7 @@ std::string FltkPlatform::command_line() const {
     return joined;
 }
 
-bool FltkPlatform::other_copy_running() { return other_copy_; }
+bool FltkPlatform::other_copy_running() { return lock_.other_copy(); }
 
 rt::ScreenSize FltkPlatform::screen_size() const {
     const PixelRect s = host_ ? host_->area() : x_screen();
@@ -66,6 +67,7 @@ rt::ScreenSize FltkPlatform::screen_size() const {
 }
 
 std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
+    lock_.join();   // a copy with a window counts for the copies after it
     return std::make_unique<FltkWindow>(*this, loop_, layout, sink, host_ ? host_->area() : x_screen());
 }
 

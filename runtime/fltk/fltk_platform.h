@@ -26,11 +26,13 @@ namespace kestro::fltk {
 
 class FltkWindow;
 class ForeignWindow;
+class SingleCopy;
 
 class FltkPlatform final : public rt::Platform, private rt::LoopHost {
 public:
-    // `args`: the arguments after the program name.
-    FltkPlatform(std::vector<std::string> args, bool other_copy);
+    // `args`: the arguments after the program name. The copy joins `lock` when
+    // it asks about other copies or loads a window, not before.
+    FltkPlatform(std::vector<std::string> args, SingleCopy& lock);
     ~FltkPlatform();
 
     std::string command_line() const override;
@@ -54,7 +56,7 @@ private:
     void sleep() override;
 
     std::vector<std::string> args_;
-    bool other_copy_;
+    SingleCopy& lock_;
     rt::FixedRandom random_;
     rt::EventLoop loop_{*this, 1'000'000'000};
     std::optional<rt::Counts> armed_;

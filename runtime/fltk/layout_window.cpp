@@ -5,17 +5,19 @@
 #include <FL/x.H>
 
 namespace kestro::fltk {
-namespace {
-
-// FLTK also sends FL_MOVE of its own accord, to bring its idea of the widget
-// under the pointer up to date after a button release, a focus change or the
-// pointer entering; only a move that X reported is the pointer moving.
-bool pointer_moved() { return fl_xevent && fl_xevent->type == MotionNotify; }
-
-}  // namespace
 
 LayoutWindow::LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, const SpriteScene& scene)
     : Fl_Window(x, y, w, h), sink_(sink), scene_(scene) {}
+
+void LayoutWindow::show() {
+    Fl_Window::show();
+    // Where the pointer is as the window appears: a window shown under a still
+    // pointer has not seen it move.
+    Window root = 0, child = 0;
+    int window_x = 0, window_y = 0;
+    unsigned buttons = 0;
+    XQueryPointer(fl_display, fl_xid(this), &root, &child, &pointer_x_, &pointer_y_, &window_x, &window_y, &buttons);
+}
 
 // Widgets see an event first; what none of them uses reaches the window's own
 // handlers. Key release, button release, the wheel, entering and leaving have
@@ -41,6 +43,12 @@ int LayoutWindow::handle(int event) {
         case FL_DRAG:
             if (pointer_moved()) sink_.mouse_move();
             return 1;
+        case FL_HIDE:
+            unmapped();
+            return used;
+        case FL_SHOW:
+            mapped();
+            return used;
         case FL_KEYUP:
         case FL_RELEASE:
         case FL_MOUSEWHEEL:
@@ -51,6 +59,36 @@ int LayoutWindow::handle(int event) {
         default:
             return used;
     }
+}
+
+// FLTK gathers the motion events it reads at once into one FL_MOVE, sent after
+// the others (so fl_xevent no longer tells its kind); the event position is
+// that of the last of them.
+bool LayoutWindow::pointer_moved() {
+    const int x = Fl::event_x_root(), y = Fl::event_y_root();
+    if (x == pointer_x_ && y == pointer_y_) return false;
+    pointer_x_ = x;
+    pointer_y_ = y;
+    return true;
+}
+
+// FLTK reports an unmapping by X as FL_HIDE; so does hide(), but only after
+// it has destroyed the X window, when the window is no longer shown.
+void LayoutWindow::unmapped() {
+    if (!shown() || !override()) return;
+    // X takes the focus away from an unmapped window, but FLTK forgets which
+    // widget had it before the FocusOut arrives and so never reports the loss.
+    focus(false);
+    mapping_again_ = true;
+    XMapRaised(fl_display, fl_xid(this));
+}
+
+void LayoutWindow::mapped() {
+    if (!mapping_again_) return;
+    mapping_again_ = false;
+    // Unmapping gave the focus back to the root window; no window manager
+    // returns it to a window without a frame.
+    XSetInputFocus(fl_display, fl_xid(this), RevertToParent, CurrentTime);
 }
 
 void LayoutWindow::focus(bool gained) {

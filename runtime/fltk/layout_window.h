@@ -4,6 +4,17 @@
 // of the program's handlers. Making the window and showing it are the
 // platform's business (fltk_window.cpp, fltk_platform.cpp).
 //
+// A pointer event counts as a move only when the pointer is somewhere else
+// than at the last move (or, before any, when the window was shown): X also
+// reports motion to where the pointer already is, as pointer-jiggling tools
+// make it, and FLTK sends moves of its own accord.
+//
+// A window without a frame (the saver) that another client unmaps or
+// withdraws maps itself again and takes the focus back: unseen, it could no
+// longer be ended by input, and it would keep every later saver from starting.
+// A framed window (the dialog) leaves that to the user and the window manager,
+// which unmaps it to minimise it.
+//
 // The window has no back buffer: FLTK's double-buffered window copies through
 // an off-screen image of the whole window, and under Xvfb that made the X
 // server's cost of every step grow with the screen. Drawing straight to the
@@ -13,7 +24,7 @@
 
 #include <FL/Fl_Window.H>
 
-#include <functional>
+#include <climits>
 
 #include "runtime/fltk/sprite_scene.h"
 #include "runtime/runtime.h"
@@ -25,15 +36,21 @@ public:
     LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, const SpriteScene& scene);
 
     rt::EventSink& sink() { return sink_; }
+    void show() override;
     int handle(int event) override;
     void draw() override;
 
 private:
     void focus(bool gained);
+    bool pointer_moved();
+    void unmapped();
+    void mapped();
 
     rt::EventSink& sink_;
     const SpriteScene& scene_;
     bool focused_ = false;
+    int pointer_x_ = INT_MIN, pointer_y_ = INT_MIN;   // on the root window
+    bool mapping_again_ = false;
 };
 
 }  // namespace kestro::fltk

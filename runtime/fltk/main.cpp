@@ -1,10 +1,10 @@
 // kestro: the program on the FLTK binding, for Linux/X11.
 //
-// Every copy takes its share of the per-user lock first (single_copy.h), then
-// runs Main, then keeps the loop going while a window is loaded. The program
-// ends at once on the end it asks for, on SIGTERM, SIGINT or SIGHUP (their
-// default action: no handler runs, so nothing can hang), and when the X
-// connection is lost.
+// Every copy runs Main, then keeps the loop going while a window is loaded; one
+// that opens a window or asks about other copies takes its share of the
+// per-user lock (single_copy.h) then. The program ends at once on the end it
+// asks for, on SIGTERM, SIGINT or SIGHUP (their default action: no handler
+// runs, so nothing can hang), and when the X connection is lost.
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -36,8 +36,8 @@ std::string env(const char* name) {
 
 int main(int argc, char** argv) {
     default_end_signals();
-    const kestro::fltk::SingleCopy lock(env("XDG_RUNTIME_DIR"), env("TMPDIR"));
-    kestro::fltk::FltkPlatform platform(std::vector<std::string>(argv + 1, argv + argc), lock.other_copy());
+    kestro::fltk::SingleCopy lock({env("XDG_RUNTIME_DIR"), env("TMPDIR")});
+    kestro::fltk::FltkPlatform platform(std::vector<std::string>(argv + 1, argv + argc), lock);
     const auto program = kestro::rt::make_program(platform);
     program->Main();
     if (!program->has_window()) platform.end_program(kestro::rt::EndCause::no_window);

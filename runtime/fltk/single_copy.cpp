@@ -1,13 +1,18 @@
-// Two lock files in one private directory:
-//   kestro.lock  every copy holds a shared lock on it for its whole life;
-//   kestro.gate  held exclusively for the moment a starting copy asks whether
+// Two lock files in one private folder:
+//   kestro.lock  every copy holds a shared lock on it for the rest of its life;
+//   kestro.gate  held exclusively for the moment a joining copy asks whether
 //                anyone else holds kestro.lock and then takes its own share.
 // The gate makes "ask, then join" one step, so of twenty copies started
 // together exactly one finds nobody else. flock locks end with the process,
 // however it ends, so a crashed copy leaves nothing stale behind.
+//
+// Every folder and file is opened first and checked through its descriptor
+// (fstat), so nothing can be swapped between the check and the use.
 #include "runtime/fltk/single_copy.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,87 +22,113 @@
 namespace kestro::fltk {
 namespace {
 
-// A directory or file we may trust: ours, of the expected type, and writable by
-// no one else.
-bool ours(int fd, mode_t type) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return false;
-    return (st.st_mode & S_IFMT) == type && st.st_uid == geteuid() && (st.st_mode & 022) == 0;
-}
-
-// Opens a directory without following a symbolic link at its last component;
-// -1 unless it is ours and private.
-int open_private_dir(const std::string& path) {
-    if (path.empty() || path[0] != '/') return -1;
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (!ours(fd, S_IFDIR) || fstat(fd, &st) != 0 || (st.st_mode & 077) != 0) {
-        close(fd);
-        return -1;
+// A descriptor, closed at the end of its scope.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) close(fd_);
     }
-    return fd;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// Ours, of the given type, and writable by no one else.
+bool ours(int fd, mode_t type, mode_t forbidden) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == type && st.st_uid == geteuid() &&
+           (st.st_mode & forbidden) == 0;
 }
 
-// Our own directory under the temporary folder, made if missing.
-int open_temp_dir(const std::string& temp_dir) {
-    const std::string base = temp_dir.empty() ? "/tmp" : temp_dir;
-    const std::string path = base + "/kestro-" + std::to_string(geteuid());
-    mkdir(path.c_str(), 0700);   // fails harmlessly when it exists; checked below either way
-    return open_private_dir(path);
+// Folder `name` in `at`, not followed if it is a symbolic link; -1 unless it is
+// ours and closed to everyone else.
+int open_private_dir(int at, const std::string& name) {
+    Fd fd(openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd || !ours(fd.get(), S_IFDIR, 077)) return -1;
+    return fd.release();
 }
 
+// Our folder kestro-UID in the temporary folder `base`, made if missing. The
+// base itself may be a symbolic link, as /tmp is on some systems.
+int open_temp_place(const std::string& base) {
+    Fd base_fd(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!base_fd) return -1;
+    const std::string name = "kestro-" + std::to_string(geteuid());
+    mkdirat(base_fd.get(), name.c_str(), 0700);   // fails when it exists; checked below either way
+    return open_private_dir(base_fd.get(), name);
+}
+
+bool absolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+constexpr int kPlaces = 3;
+
+// Place `n` (0 first) if it is a private folder of ours, else -1.
+int open_place(const LockPlaces& p, int n) {
+    switch (n) {
+        case 0: return absolute(p.runtime_dir) ? open_private_dir(AT_FDCWD, p.runtime_dir) : -1;
+        case 1: return absolute(p.temp_dir) ? open_temp_place(p.temp_dir) : -1;
+        default: return open_temp_place(p.shared_temp_dir);
+    }
+}
+
+// A lock file in `dir_fd`, made if missing; -1 unless it is a plain file of
+// ours. Reading is enough for flock, so a lock file that exists still serves in
+// a folder we may no longer write. O_NONBLOCK keeps a FIFO from stopping us.
 int open_lock_file(int dir_fd, const char* name) {
-    const int fd = openat(dir_fd, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0) return -1;
-    if (!ours(fd, S_IFREG)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    Fd fd(openat(dir_fd, name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    if (!fd || !ours(fd.get(), S_IFREG, 022)) return -1;
+    return fd.release();
 }
 
-int flock_retrying(int fd, int operation) {
-    int r;
-    do r = flock(fd, operation);
-    while (r != 0 && errno == EINTR);
-    return r;
+// 0, or the error flock gave.
+int lock(int fd, int operation) {
+    for (;;) {
+        if (flock(fd, operation) == 0) return 0;
+        if (errno != EINTR) return errno;
+    }
 }
 
 }  // namespace
-
-SingleCopy::SingleCopy(const std::string& runtime_dir, const std::string& temp_dir) {
-    int dir_fd = open_private_dir(runtime_dir);
-    if (dir_fd < 0) dir_fd = open_temp_dir(temp_dir);
-    if (dir_fd < 0) return;
-    take(dir_fd);
-    close(dir_fd);
-}
 
 SingleCopy::~SingleCopy() {
     if (presence_fd_ >= 0) close(presence_fd_);
 }
 
-bool SingleCopy::take(int dir_fd) {
-    const int gate = open_lock_file(dir_fd, "kestro.gate");
-    if (gate < 0) return false;
-    const int presence = open_lock_file(dir_fd, "kestro.lock");
-    if (presence < 0 || flock_retrying(gate, LOCK_EX) != 0) {
-        if (presence >= 0) close(presence);
-        close(gate);
-        return false;
+void SingleCopy::join() {
+    if (joined_) return;
+    joined_ = true;
+    for (int n = 0; n < kPlaces; ++n) {
+        const Fd dir(open_place(places_, n));
+        if (!dir) continue;
+        if (const std::optional<bool> other = take(dir.get())) {
+            other_copy_ = *other;
+            return;
+        }
     }
-    // Behind the gate nobody else can be between asking and joining, so an
-    // exclusive lock that fails means a running copy holds its share.
-    other_copy_ = flock(presence, LOCK_EX | LOCK_NB) != 0;
-    const bool joined = flock_retrying(presence, LOCK_SH) == 0;
-    close(gate);   // releases the gate
-    if (!joined) {
-        close(presence);
-        return false;
-    }
-    presence_fd_ = presence;
-    return true;
+    std::fputs("kestro: no private folder can hold the lock file, so another copy cannot be noticed\n", stderr);
 }
+
+// Joins in one place: whether another copy holds the lock there, or nothing
+// when the place cannot hold it.
+std::optional<bool> SingleCopy::take(int dir_fd) {
+    const Fd gate(open_lock_file(dir_fd, "kestro.gate"));
+    if (!gate) return std::nullopt;
+    Fd presence(open_lock_file(dir_fd, "kestro.lock"));
+    if (!presence || lock(gate.get(), LOCK_EX) != 0) return std::nullopt;
+    // Behind the gate nobody else can be between asking and joining, so only a
+    // running copy's share makes the exclusive lock "would block"; any other
+    // failure says the lock does not work here.
+    const int asked = lock(presence.get(), LOCK_EX | LOCK_NB);
+    if (asked != 0 && asked != EWOULDBLOCK) return std::nullopt;
+    if (lock(presence.get(), LOCK_SH) != 0) return std::nullopt;
+    presence_fd_ = presence.release();
+    return asked == EWOULDBLOCK;
+}   // closing the gate opens it
 
 }  // namespace kestro::fltk

@@ -1,35 +1,55 @@
-// One copy of kestro at a time, per user: every copy, whatever its command
-// line, holds a shared lock on a lock file for its whole life; a copy that
-// starts while another holds it learns so at start-up.
+// One copy of kestro at a time, per user: every copy that opens a window or
+// asks about other copies holds a shared lock on a lock file for the rest of its
+// life; a copy that joins while another holds it learns so.
 //
-// The lock file lives in $XDG_RUNTIME_DIR when that is a private directory of
-// ours, else in a directory of our own under the temporary folder, created with
-// mode 0700. Neither the directory nor the file is trusted unless it is ours,
-// not a symbolic link, and writable by nobody else. Where no trustworthy place
-// exists, no lock is held and no other copy is seen: the saver still runs.
+// The lock file lives in the first of these places that can hold it:
+//   $XDG_RUNTIME_DIR, when that is a private folder of ours;
+//   kestro-UID in $TMPDIR, when that is an absolute path;
+//   kestro-UID in /tmp.
+// The kestro-UID folders are made with mode 0700 when missing. No folder or
+// file is used unless it is ours, of the right type, not a symbolic link and
+// writable by nobody else, so whatever another user plants there is passed over
+// for the next place. Where no place can hold the lock, the copy runs without
+// one and says so once on standard error.
+//
+// Limits: copies started with different environments may choose different
+// places, and so not see each other.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace kestro::fltk {
 
+struct LockPlaces {
+    std::string runtime_dir;             // $XDG_RUNTIME_DIR; empty: not set
+    std::string temp_dir;                // $TMPDIR; empty: not set
+    std::string shared_temp_dir = "/tmp";
+};
+
 class SingleCopy {
 public:
-    // Takes the lock. `runtime_dir` and `temp_dir` are $XDG_RUNTIME_DIR and the
-    // temporary folder (empty: not set).
-    SingleCopy(const std::string& runtime_dir, const std::string& temp_dir);
+    // Touches nothing: a copy that opens nothing leaves no trace.
+    explicit SingleCopy(LockPlaces places) : places_(std::move(places)) {}
     ~SingleCopy();
     SingleCopy(const SingleCopy&) = delete;
     SingleCopy& operator=(const SingleCopy&) = delete;
 
-    // Whether another copy held the lock when this one started.
-    bool other_copy() const { return other_copy_; }
+    // Takes this copy's share of the lock; later calls do nothing.
+    void join();
+    // Whether another copy held the lock when this one joined (joining first).
+    bool other_copy() {
+        join();
+        return other_copy_;
+    }
     // Whether this copy holds the lock.
     bool held() const { return presence_fd_ >= 0; }
 
 private:
-    bool take(int dir_fd);
+    std::optional<bool> take(int dir_fd);
 
+    LockPlaces places_;
+    bool joined_ = false;
     int presence_fd_ = -1;
     bool other_copy_ = false;
 };

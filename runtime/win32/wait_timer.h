@@ -5,7 +5,8 @@
 // ordinary one would round it up to the default 15.6 ms tick. Where the
 // high-resolution kind is missing (Windows before 10 1803), an ordinary timer
 // is used and the system tick is raised to 1 ms with timeBeginPeriod from the
-// first timed wait on, until release().
+// first timed wait on, until release(). Without any timer, or when one will not
+// start, the wait times out at the deadline instead.
 //
 // The loop arms the timer as soon as a script step has set its deadline, and
 // draws while it runs: the time spent drawing then counts towards the wait

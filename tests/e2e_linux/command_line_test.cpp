@@ -1,7 +1,9 @@
 // Which command lines open what: anything but "/c" and "/s" ends at once with
-// no window, and "/s" ends at once beside another copy.
+// no window and no file made, and "/s" ends at once beside another copy.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <filesystem>
 
 #include "tests/e2e_linux/harness.h"
 
@@ -27,6 +29,7 @@ TEST_P(BadCommandLineTest, EndsAtOnceWithoutAWindow) {
     Process kestro = start_kestro(x, GetParam().args, dir.path());
     EXPECT_TRUE(exited_cleanly(kestro.wait_for(5)));
     EXPECT_EQ(x.windows_created(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "made a file or folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(

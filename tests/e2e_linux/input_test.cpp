@@ -1,6 +1,6 @@
 // The saver's input: three key presses, three clicks and three pointer moves
 // leave it running; one more of any kind ends it, and a held key's auto-repeat
-// counts.
+// counts. Motion to where the pointer already is does not count.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -16,8 +16,9 @@ struct Input {
 
 const Input kKey{"key", {"xdotool", "key", "x"}};
 const Input kClick{"click", {"xdotool", "click", "1"}};
-// Each move goes somewhere new; moving to where the pointer is would not move it.
-Input move(int i) { return {"move", {"xdotool", "mousemove", std::to_string(40 + 30 * i), std::to_string(30 + 20 * i)}}; }
+Input move_to(int x, int y) { return {"move", {"xdotool", "mousemove", std::to_string(x), std::to_string(y)}}; }
+// Each move goes somewhere new.
+Input move(int i) { return move_to(40 + 30 * i, 30 + 20 * i); }
 
 class InputTest : public ::testing::Test {
 protected:
@@ -55,6 +56,24 @@ TEST_P(FourthInputTest, ThreeOfEachKindLeaveItRunningAndAFourthEndsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FourthInputTest, ::testing::Values("key", "click", "move"),
                          [](const auto& param_info) { return std::string(param_info.param); });
+
+// Pointer-jiggling tools move the pointer to where it is, and X reports each
+// such move as motion.
+TEST_F(InputTest, MotionToWhereThePointerIsIsNoMove) {
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned buttons = 0;
+    ASSERT_TRUE(XQueryPointer(x_.display(), DefaultRootWindow(x_.display()), &root, &child, &x, &y, &wx, &wy, &buttons));
+    for (int i = 0; i < 4; ++i) send(move_to(x, y));   // where the window appeared under it: none
+    for (int i = 0; i < 4; ++i) send(move_to(100, 100));   // one
+    send(move_to(200, 100));
+    send(move_to(300, 100));
+    ASSERT_TRUE(still_running_after_a_while()) << "ended within three moves";
+    send(move_to(400, 100));
+    const auto status = saver_->wait_for(5);
+    ASSERT_TRUE(status) << "a fourth move did not end it";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
 
 TEST_F(InputTest, HeldKeyRepeatsUntilItEnds) {
     ASSERT_EQ(x_.run({"xdotool", "keydown", "x"}), 0);

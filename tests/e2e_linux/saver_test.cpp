@@ -1,6 +1,8 @@
 // "/s" on a private X server: the window, what it shows, the pointer, the focus
-// restart, and how the saver ends on signals and on losing the X server.
+// restart, another client hiding the window, and how the saver ends on signals
+// and on losing the X server.
 #include <gtest/gtest.h>
+#include <X11/Xutil.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -47,7 +49,8 @@ protected:
 TEST_F(SaverTest, OneBorderlessBlackWindowCoversTheScreenExactly) {
     EXPECT_EQ(window_.outer, (Box{0, 0, kWidth, kHeight}));
     EXPECT_TRUE(window_.override_redirect) << "a window manager would frame and place it";
-    EXPECT_EQ(x_.input_focus(), window_.id);
+    // The focus follows the window's appearance by a moment.
+    EXPECT_TRUE(eventually(5, [&] { return x_.input_focus() == window_.id; }));
     // Once the banner has gone, nothing but the figure is not black.
     const auto alone = wait_for_figure_alone();
     ASSERT_TRUE(alone) << "the screen never showed black with at most one figure";
@@ -86,6 +89,56 @@ TEST_F(SaverTest, RegainingTheFocusRestartsWithTheBanner) {
     EXPECT_TRUE(banner) << "the choreography did not start over";
     EXPECT_TRUE(saver_->running());
 }
+
+// Another client hides the saver's window, the way `xdotool windowunmap` or an
+// ICCCM withdrawal does.
+struct Hiding {
+    const char* name;
+    void (*hide)(Display*, Window);
+    friend void PrintTo(const Hiding& h, std::ostream* os) { *os << h.name; }
+};
+
+class SaverHiddenTest : public SaverTest, public ::testing::WithParamInterface<Hiding> {
+protected:
+    // Hides the window from a connection of the test's own, which also watches
+    // the window; true once the window was unmapped and then mapped again.
+    bool hidden_and_back() {
+        Display* d = XOpenDisplay(x_.display_name().c_str());
+        if (!d) return false;
+        XSelectInput(d, window_.id, StructureNotifyMask);
+        GetParam().hide(d, window_.id);
+        XFlush(d);
+        bool unmapped = false, mapped = false;
+        eventually(5, [&] {
+            while (XPending(d)) {
+                XEvent e;
+                XNextEvent(d, &e);
+                if (e.type == UnmapNotify && e.xunmap.window == window_.id) unmapped = true;
+                if (e.type == MapNotify && e.xmap.window == window_.id && unmapped) mapped = true;
+            }
+            return mapped;
+        });
+        XCloseDisplay(d);
+        return mapped;
+    }
+};
+
+TEST_P(SaverHiddenTest, ComesBackWithTheFocusAndStillEndsOnInput) {
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(hidden_and_back()) << "round " << round << ": not shown again";
+        EXPECT_TRUE(eventually(5, [&] { return x_.input_focus() == window_.id; })) << "round " << round;
+    }
+    for (int i = 0; i < 4; ++i) x_.run({"xdotool", "key", "x"});
+    const auto status = saver_->wait_for(5);
+    ASSERT_TRUE(status) << "input did not end it";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SaverHiddenTest,
+    ::testing::Values(Hiding{"unmap", [](Display* d, Window w) { XUnmapWindow(d, w); }},
+                      Hiding{"withdraw", [](Display* d, Window w) { XWithdrawWindow(d, w, DefaultScreen(d)); }}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 class SaverSignalTest : public SaverTest, public ::testing::WithParamInterface<int> {};
 
