@@ -26,8 +26,8 @@ public:
         struct ReturnToCaller {
             bool await_ready() const noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> done) noexcept {
-                const auto caller = done.promise().caller;
-                return caller ? caller : std::noop_coroutine();
+                const auto awaiting = done.promise().caller;
+                return awaiting ? awaiting : std::noop_coroutine();
             }
             void await_resume() const noexcept {}
         };
