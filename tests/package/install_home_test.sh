@@ -50,5 +50,9 @@ program=$prefix/bin/kestro
     fail "the hack is not the installed kestro: $(readlink "$prefix/libexec/xscreensaver/kestro")"
 # A command line that is none of its own ends it at once, without a display: it loads and runs.
 env -u DISPLAY "$prefix/libexec/xscreensaver/kestro" /x || fail "the installed kestro failed to run"
-[[ $(zcat "$prefix/share/man/man6/kestro.6.gz") == *$'\n.TH KESTRO 6 '* ]] || fail "the manual page is not kestro(6)"
+page=$prefix/share/man/man6/kestro.6.gz
+[[ $(zcat "$page") == *$'\n.TH KESTRO 6 '* ]] || fail "the manual page is not kestro(6)"
+# man -l with every groff warning on, as lintian renders it.
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=all -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "the manual page draws warnings: $warnings"
 echo "PASS"
