@@ -6,9 +6,10 @@
 # KESTRO_BUILD_DIR picks another build folder than build/default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+tools/install-deps.sh build linux
 build=${KESTRO_BUILD_DIR:-build/default}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Without the tests, whose packages tools/test.sh installs (its preset turns them back on).
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRO_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kestro kestro-preview
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds both products and runs every test: unit tests (also under the
-# sanitizers), the Linux end-to-end tests under Xvfb, the Windows ones under Wine,
-# the web page's in headless Chromium.
+# sanitizers), a Release build with g++ and a build with clang++, the Linux
+# end-to-end tests under Xvfb, the Windows ones under Wine, the web page's in
+# headless Chromium, and the Debian package, built, installed and run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+tools/install-deps.sh build linux test windows xscreensaver package web
 jobs=$(nproc)
 
 cmake --preset sanitize >/dev/null
@@ -15,10 +16,23 @@ ctest --preset sanitize -j "$jobs"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 
+# Another build type and another compiler, warnings as errors: kestro and kestro-sim, no tests.
+for preset in release clang; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
 # The web page too, for its browser tests.
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
+
+# The Debian package as the release makes it, then installed and run with the default build's tests.
+package_dir=$(mktemp -d)
+tools/release/deb.sh "$package_dir" >/dev/null
+tests/package/deb_test.sh "$package_dir"/kestro_*.deb build/default
+rm -rf "$package_dir"
+
 ctest --preset default -j "$jobs"

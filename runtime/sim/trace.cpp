@@ -15,13 +15,19 @@ std::string or_null(const std::optional<T>& v) {
 }  // namespace
 
 std::string format_seconds(std::int64_t us) {
-    std::string s = (us < 0 ? "-" : "") + std::to_string((us < 0 ? -us : us) / 1'000'000);
-    std::int64_t frac = (us < 0 ? -us : us) % 1'000'000;
+    // Built front to back only: prepending the sign to a temporary made g++ 12
+    // see an overlapping copy that cannot happen (-Wrestrict in Release).
+    const std::uint64_t magnitude = us < 0 ? 0 - static_cast<std::uint64_t>(us) : static_cast<std::uint64_t>(us);
+    std::string s = us < 0 ? "-" : "";
+    s += std::to_string(magnitude / 1'000'000);
+    std::uint64_t frac = magnitude % 1'000'000;
     if (frac == 0) return s;
-    std::string digits = std::to_string(frac);
-    digits.insert(0, 6 - digits.size(), '0');
-    while (digits.back() == '0') digits.pop_back();
-    return s + "." + digits;
+    s += '.';
+    for (std::uint64_t unit = 100'000; frac != 0; unit /= 10) {
+        s += static_cast<char>('0' + frac / unit);
+        frac %= unit;
+    }
+    return s;
 }
 
 std::string format_twips(rt::Twips value) {

@@ -262,7 +262,11 @@ Image Xvfb::screenshot(const std::string& png_path) {
 
 // ---- kestro --------------------------------------------------------------------
 
-std::string kestro_path() { return KESTRO_BIN; }
+// The kestro this build made, unless $KESTRO_BIN names another (an installed one).
+std::string kestro_path() {
+    const char* other = std::getenv("KESTRO_BIN");
+    return other && *other ? other : KESTRO_BIN;
+}
 
 Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const std::string& runtime_dir) {
     std::vector<std::string> argv{kestro_path()};

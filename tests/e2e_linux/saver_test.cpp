@@ -49,8 +49,8 @@ protected:
 TEST_F(SaverTest, OneBorderlessBlackWindowCoversTheScreenExactly) {
     EXPECT_EQ(window_.outer, (Box{0, 0, kWidth, kHeight}));
     EXPECT_TRUE(window_.override_redirect) << "a window manager would frame and place it";
-    // The focus follows the window's appearance by a moment.
-    EXPECT_TRUE(eventually(5, [&] { return x_.input_focus() == window_.id; }));
+    // kestro takes the focus once the window is first exposed, a moment after it shows.
+    EXPECT_TRUE(eventually(2, [&] { return x_.input_focus() == window_.id; })) << "focus on " << x_.input_focus();
     // Once the banner has gone, nothing but the figure is not black.
     const auto alone = wait_for_figure_alone();
     ASSERT_TRUE(alone) << "the screen never showed black with at most one figure";

@@ -1,6 +1,7 @@
 """Kestro.scr's identity as Windows reads it, read back with pefile.
 
-usage: identity_test.py   (KESTRO_SCR: the image; KESTRO_ASSETS: the assets folder)
+usage: identity_test.py   (KESTRO_SCR: the image; KESTRO_ASSETS: the assets folder;
+                           KESTRO_VERSION: the project's version, such as 1.0.0)
 """
 import os
 import struct
@@ -91,9 +92,13 @@ class Identity(unittest.TestCase):
     def test_version_resource(self):
         (lang, _), = self.resources(RT_VERSION)[1]
         self.assertEqual(lang, US_ENGLISH)
+        # The project's version: 1.0.0 is 1.0.0.0 in the fixed part and "1.00" in the strings.
+        major, minor, patch = (int(n) for n in os.environ["KESTRO_VERSION"].split("."))
+        text = f"{major}.{minor:02d}"
         fixed = self.pe.VS_FIXEDFILEINFO[0]
-        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (0x00010000, 0))
-        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), (0x00010000, 0))
+        numbers = (major << 16 | minor, patch << 16)
+        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), numbers)
+        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), numbers)
         self.assertEqual((fixed.FileFlags, fixed.FileFlagsMask), (0, 0))
         self.assertEqual((fixed.FileOS, fixed.FileType, fixed.FileSubtype), (4, 1, 0))
         self.assertEqual((fixed.FileDateMS, fixed.FileDateLS), (0, 0))
@@ -104,8 +109,8 @@ class Identity(unittest.TestCase):
         exact = {
             "Comments": "Kestro Screen Saver",
             "ProductName": "Screen Saver: Kestrova Screen Saver",
-            "FileVersion": "1.00",
-            "ProductVersion": "1.00",
+            "FileVersion": text,
+            "ProductVersion": text,
             "InternalName": "Kestro",
             "OriginalFilename": "Kestro.scr",
         }

@@ -25,7 +25,11 @@ fi
 
 home="$scratch/home"
 mkdir -m 700 "$home" "$home/bin" "$home/runtime"
-cp "$KESTRO" "$home/bin/kestro"
+# The hack by its full path, a copy of $KESTRO; or, with KESTRO_HACK_BY_NAME
+# set, by its bare name, which the daemon looks up in its own hack folder, as
+# it does for an installed hack.
+hack="$home/bin/kestro"
+if [ -n "${KESTRO_HACK_BY_NAME:-}" ]; then hack=kestro; else cp "$KESTRO" "$hack"; fi
 # One hack, always that one; nothing between the command and the hack's drawing.
 cat >"$home/.xscreensaver" <<CONFIG
 mode:		one
@@ -37,7 +41,7 @@ splash:		False
 fade:		False
 unfade:		False
 dpmsEnabled:	False
-programs:	$home/bin/kestro /s
+programs:	$hack /s
 CONFIG
 chown -R "$hack_user" "$home"
 
@@ -58,7 +62,7 @@ start_watch "$scratch/created"
 xscreensaver-command -activate >/dev/null
 hack_pid=""
 for ((i = 0; i < 100; i++)); do
-    hack_pid=$(pgrep -x -f "$home/bin/kestro /s" || true)
+    hack_pid=$(pgrep -x -f "$hack /s" || true)
     [ -n "$hack_pid" ] && break
     sleep 0.1
 done
@@ -79,7 +83,7 @@ done < <(grep '^create' "$scratch/created")
 note "unblanking"
 xscreensaver-command -deactivate >/dev/null
 wait_gone "$hack_pid" 5 || fail "kestro still runs after the daemon unblanked"
-left=$(pgrep -f "$home/bin/kestro" || true)
+left=$(pgrep -f "^$hack( |\$)" || true)
 [ -z "$left" ] || fail "kestro processes left behind: $left"
 
 xscreensaver-command -exit >/dev/null

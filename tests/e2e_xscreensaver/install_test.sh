@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# cmake --install puts kestro where Debian's xscreensaver daemon looks for
-# hacks, and its description where xscreensaver looks for descriptions, named
-# and shaped as the daemon's own: <name>.xml, name = the program, command /s.
+# cmake --install with the prefix /usr puts kestro where Debian's xscreensaver
+# daemon looks for hacks, and its description where xscreensaver looks for
+# descriptions, named and shaped as the daemon's own: <name>.xml, name = the
+# program, command /s.
 # Staged under DESTDIR; the build folder is the argument.
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -9,7 +10,7 @@ build=${1:?the build folder}
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
-DESTDIR=$stage cmake --install "$build" >/dev/null
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 hack=$stage/usr/libexec/xscreensaver/kestro
 xml=$stage/usr/share/xscreensaver/config/kestro.xml
 [ -x "$hack" ] || fail "no executable at /usr/libexec/xscreensaver/kestro"

@@ -1,6 +1,9 @@
 // kestro-sim's own options: what it reads, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "runtime/sim/trace.h"
 #include "tools/sim_options.h"
 
@@ -42,6 +45,8 @@ TEST(TraceNumbers, SecondsAndTwipsPrintShortAndExact) {
     EXPECT_EQ(format_seconds(100'000), "0.1");
     EXPECT_EQ(format_seconds(10'001), "0.010001");
     EXPECT_EQ(format_seconds(31'200'000), "31.2");
+    EXPECT_EQ(format_seconds(-1'000'001), "-1.000001");
+    EXPECT_EQ(format_seconds(std::numeric_limits<std::int64_t>::min()), "-9223372036854.775808");
     EXPECT_EQ(format_twips(7267.5f), "7267.5");
     EXPECT_EQ(format_twips(-840.f), "-840");
     EXPECT_EQ(format_twips(15360.f), "15360");

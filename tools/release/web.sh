@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes kestro-web-VERSION.zip into DIST_DIR: the web page (index.html, kestro.js
 # and kestro.wasm) in one folder, ready to serve as static files. VERSION is the
 # project's version in CMakeLists.txt.
 set -euo pipefail
 dist=$(realpath -m "${1:?usage: tools/release/web.sh DIST_DIR}")
 cd "$(dirname "$0")/../.."
+tools/install-deps.sh build web
 version=$(sed -n 's/^project(Kestro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "web.sh: no project version in CMakeLists.txt" >&2; exit 1; }
 

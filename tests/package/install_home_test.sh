@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# cmake --install --prefix ~/.local --strip, by a user without root, into a
+# scratch home: it succeeds, writes under the prefix only, puts each file where
+# the table says, strips the binary, and the installed kestro runs.
+#
+# As root the install runs as nobody, allowed to read everything (as the build
+# folder's owner could) but to write only the home it owns and the install
+# manifest that cmake writes into the build folder.
+#   install_home_test.sh BUILD_DIR
+set -euo pipefail
+fail() { echo "FAIL: $*" >&2; exit 1; }
+build=$(cd "${1:?the build folder}" && pwd)
+home=$(mktemp -d)
+manifest=$build/install_manifest.txt
+trap 'rm -rf "$home"; rm -f "$manifest"' EXIT
+chmod 755 "$home"
+prefix=$home/.local
+
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    chown nobody:nogroup "$home"
+    install -o nobody -g nogroup -m 644 /dev/null "$manifest"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+             --inh-caps=+dac_read_search --ambient-caps=+dac_read_search --)
+fi
+"${as_user[@]}" env HOME="$home" cmake --install "$build" --prefix "$prefix" --strip >"$home/install.log" 2>&1 ||
+    fail "the install failed: $(cat "$home/install.log")"
+
+# Where each installed file goes, relative to the prefix.
+expected=(
+    bin/kestro
+    libexec/xscreensaver/kestro
+    share/xscreensaver/config/kestro.xml
+    share/man/man6/kestro.6.gz
+    share/doc/kestro/LICENSE
+    share/doc/kestro/README.md
+    share/doc/kestro/CHANGELOG.md
+)
+outside=$(grep -v "^$prefix/" "$manifest" || true)
+[ -z "$outside" ] || fail "installed outside the prefix: $outside"
+listed=$(sed "s|^$prefix/||" "$manifest" | sort)
+[ "$listed" = "$(printf '%s\n' "${expected[@]}" | sort)" ] || fail "installed: $(echo $listed), expected: ${expected[*]}"
+found=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
+[ "$found" = "$listed" ] || fail "files under the prefix that the manifest does not list: $(echo $found)"
+
+program=$prefix/bin/kestro
+[[ $(readelf -S "$program") != *.symtab* ]] || fail "bin/kestro is not stripped"
+[ "$(readlink -f "$prefix/libexec/xscreensaver/kestro")" = "$program" ] ||
+    fail "the hack is not the installed kestro: $(readlink "$prefix/libexec/xscreensaver/kestro")"
+# A command line that is none of its own ends it at once, without a display: it loads and runs.
+env -u DISPLAY "$prefix/libexec/xscreensaver/kestro" /x || fail "the installed kestro failed to run"
+page=$prefix/share/man/man6/kestro.6.gz
+[[ $(zcat "$page") == *$'\n.TH KESTRO 6 '* ]] || fail "the manual page is not kestro(6)"
+# man -l with every groff warning on, as lintian renders it.
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=all -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "the manual page draws warnings: $warnings"
+echo "PASS"
