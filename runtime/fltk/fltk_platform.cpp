@@ -9,6 +9,7 @@
 
 #include "runtime/fltk/fltk_window.h"
 #include "runtime/fltk/foreign_window.h"
+#include "runtime/fltk/x_errors.h"
 
 namespace kestro::fltk {
 namespace {
@@ -44,8 +45,9 @@ rt::PixelRect x_screen() {
     return {0, 0, DisplayWidth(fl_display, fl_screen), DisplayHeight(fl_display, fl_screen)};
 }
 
-FltkPlatform::FltkPlatform(std::vector<std::string> args, bool other_copy)
-    : args_(std::move(args)), other_copy_(other_copy), host_(ForeignWindow::for_saver(command_line())) {}
+FltkPlatform::FltkPlatform(std::vector<std::string> args, bool other_copy, SaverPlace place)
+    : args_(std::move(args)), other_copy_(other_copy), host_(std::move(place.host)),
+      own_window_(std::move(place.own_window)) {}
 
 FltkPlatform::~FltkPlatform() = default;
 
@@ -61,12 +63,22 @@ std::string FltkPlatform::command_line() const {
 bool FltkPlatform::other_copy_running() { return other_copy_; }
 
 rt::ScreenSize FltkPlatform::screen_size() const {
-    const PixelRect s = host_ ? host_->area() : x_screen();
+    const PixelRect s = saver_screen();
     return {rt::to_twips(s.w), rt::to_twips(s.h)};
 }
 
+PixelRect FltkPlatform::saver_screen() const {
+    if (host_) return host_->area();
+    if (own_window_) return {0, 0, own_window_->width, own_window_->height};
+    return x_screen();
+}
+
 std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
-    return std::make_unique<FltkWindow>(*this, loop_, layout, sink, host_ ? host_->area() : x_screen());
+    if (own_window_) {
+        open_display();
+        end_on_any_x_error();   // replaces FLTK's handlers, which only warn
+    }
+    return std::make_unique<FltkWindow>(*this, loop_, layout, sink, saver_screen(), own_window_);
 }
 
 void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
@@ -82,8 +94,14 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
     LayoutWindow& native = w.native();
     if (Fl_RGB_Image* icon = w.icon()) native.icon(icon);
     native.show();
-    if (Fl_RGB_Image* pointer = w.pointer()) native.cursor(pointer, 0, 0);
-    take_focus(native);
+    if (w.own_window()) {
+        // It takes no input, focus included, so the saver counts as focused
+        // from the start, as in the daemon's window.
+        w.sink().focus_gained();
+    } else {
+        if (Fl_RGB_Image* pointer = w.pointer()) native.cursor(pointer, 0, 0);
+        take_focus(native);
+    }
     if (style == rt::ShowStyle::modeless) return;
     loop_.run_until([&native] { return !native.shown(); });
 }
@@ -107,6 +125,7 @@ void FltkPlatform::run() {
 void FltkPlatform::pump() {
     // Only what Xlib holds already: asking for more would read the connection
     // every round, and the sleep reads it whenever it has data.
+    if (host_) host_->pump();
     if (fl_display && XEventsQueued(fl_display, QueuedAlready)) Fl::check();
 }
 
@@ -122,6 +141,8 @@ void FltkPlatform::draw() {
 }
 
 void FltkPlatform::sleep() {
+    // Events Xlib holds leave no data on the connection to wake the sleep.
+    if (host_ && host_->has_queued_events()) return;
     if (!armed_) {
         Fl::wait(kForever);
         return;

@@ -25,14 +25,18 @@ public:
     LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, const SpriteScene& scene);
 
     rt::EventSink& sink() { return sink_; }
+    // From now on no key, button, pointer or focus event reaches the handlers.
+    void take_no_input() { takes_input_ = false; }
     int handle(int event) override;
     void draw() override;
 
 private:
+    void deliver(int event, bool used);
     void focus(bool gained);
 
     rt::EventSink& sink_;
     const SpriteScene& scene_;
+    bool takes_input_ = true;
     bool focused_ = false;
 };
 

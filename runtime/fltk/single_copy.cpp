@@ -1,7 +1,8 @@
 // Two lock files in one private directory:
-//   kestro.lock  every copy holds a shared lock on it for its whole life;
+//   kestro.lock  every copy holds a shared lock on it for its whole life
+//                (or on another lock name it was given);
 //   kestro.gate  held exclusively for the moment a starting copy asks whether
-//                anyone else holds kestro.lock and then takes its own share.
+//                anyone else holds its lock and then takes its own share.
 // The gate makes "ask, then join" one step, so of twenty copies started
 // together exactly one finds nobody else. flock locks end with the process,
 // however it ends, so a crashed copy leaves nothing stale behind.
@@ -66,11 +67,11 @@ int flock_retrying(int fd, int operation) {
 
 }  // namespace
 
-SingleCopy::SingleCopy(const std::string& runtime_dir, const std::string& temp_dir) {
+SingleCopy::SingleCopy(const std::string& runtime_dir, const std::string& temp_dir, const std::string& lock_name) {
     int dir_fd = open_private_dir(runtime_dir);
     if (dir_fd < 0) dir_fd = open_temp_dir(temp_dir);
     if (dir_fd < 0) return;
-    take(dir_fd);
+    take(dir_fd, lock_name);
     close(dir_fd);
 }
 
@@ -78,10 +79,10 @@ SingleCopy::~SingleCopy() {
     if (presence_fd_ >= 0) close(presence_fd_);
 }
 
-bool SingleCopy::take(int dir_fd) {
+bool SingleCopy::take(int dir_fd, const std::string& lock_name) {
     const int gate = open_lock_file(dir_fd, "kestro.gate");
     if (gate < 0) return false;
-    const int presence = open_lock_file(dir_fd, "kestro.lock");
+    const int presence = open_lock_file(dir_fd, lock_name.c_str());
     if (presence < 0 || flock_retrying(gate, LOCK_EX) != 0) {
         if (presence >= 0) close(presence);
         close(gate);

@@ -27,6 +27,17 @@ TEST(SingleCopy, LaterCopiesSeeAnEarlierOneForItsWholeLife) {
     EXPECT_TRUE(SingleCopy(runtime.path(), temp.path()).other_copy()) << "the second copy still runs";
 }
 
+TEST(SingleCopy, CopiesSeeOnlyThoseWithTheSameLockName) {
+    e2e::TempDir runtime, temp;
+    const SingleCopy user(runtime.path(), temp.path());
+    const SingleCopy window_a(runtime.path(), temp.path(), "kestro-window-a.lock");
+    EXPECT_TRUE(window_a.held());
+    EXPECT_FALSE(window_a.other_copy()) << "the per-user copy holds another lock";
+    EXPECT_FALSE(SingleCopy(runtime.path(), temp.path(), "kestro-window-b.lock").other_copy());
+    EXPECT_TRUE(SingleCopy(runtime.path(), temp.path(), "kestro-window-a.lock").other_copy());
+    EXPECT_TRUE(SingleCopy(runtime.path(), temp.path()).other_copy()) << "the per-user rule is unchanged";
+}
+
 TEST(SingleCopy, AnUntrustedRuntimeDirectoryIsPassedOver) {
     e2e::TempDir runtime, temp;
     chmod(runtime.path().c_str(), 0777);

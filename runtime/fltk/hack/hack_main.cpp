@@ -1,0 +1,97 @@
+// kestro as an xscreensaver hack: the same program as the standalone kestro,
+// always with its saver command line "/s", shown where the hack's options say
+// (hack_options.h): in a window of its own, or drawn into a window another
+// program made (the daemon's, the settings program's preview, any window by
+// its id, the root window).
+//
+// One copy per target window: a second hack on the same window of the same X
+// server ends at once, while hacks on other windows (the daemon runs one per
+// screen) run side by side. A hack in a window of its own is alone there and
+// always runs. The per-user rule of the standalone kestro does not apply.
+//
+// Ends as the saver ends, on SIGTERM, SIGINT or SIGHUP, when its window goes
+// away (status 0), and with a message and status 1 on a wrong command line, a
+// display that cannot be opened, a window that cannot be drawn on, or any
+// other X error.
+#include <cctype>
+#include <cerrno>   // program_invocation_short_name
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/fltk/end_signals.h"
+#include "runtime/fltk/fltk_platform.h"
+#include "runtime/fltk/foreign_window.h"
+#include "runtime/fltk/hack/hack_options.h"
+#include "runtime/fltk/single_copy.h"
+
+namespace {
+
+using namespace kestro;
+using fltk::HackOptions;
+
+constexpr int kOwnWindowWidth = 640, kOwnWindowHeight = 480;
+
+std::string env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+[[noreturn]] void fail(const std::string& message, const char* usage = "") {
+    std::fprintf(stderr, "%s: %s\n%s", program_invocation_short_name, message.c_str(), usage);
+    std::exit(1);
+}
+
+// The window to draw into: the one named on the command line; for -root, the
+// daemon's ($XSCREENSAVER_WINDOW), or the root window (empty) without it.
+std::optional<unsigned long> target_window(const HackOptions& o) {
+    if (o.place == HackOptions::Place::window_id) return o.window_id;
+    const char* variable = std::getenv("XSCREENSAVER_WINDOW");
+    if (!variable) return std::nullopt;
+    const auto id = fltk::parse_window_id(variable);
+    if (!id) fail("$XSCREENSAVER_WINDOW \"" + std::string(variable) + "\" is not a window id");
+    return id;
+}
+
+// The lock of one window of one X server. Window ids are unique across the
+// server's screens, so the display's name counts without its screen; what
+// else it holds becomes a plain file name.
+std::string window_lock_name(std::string display, unsigned long window) {
+    const auto colon = display.rfind(':');
+    if (colon != std::string::npos) display = display.substr(0, display.find('.', colon));
+    if (display.starts_with("unix:")) display.erase(0, 4);   // the same local server as ":N"
+    for (char& c : display)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != ':' && c != '.' && c != '-') c = '_';
+    char id[24];
+    std::snprintf(id, sizeof id, "0x%lx", window);
+    return "kestro-window-" + display + "-" + id + ".lock";
+}
+
+[[noreturn]] void run_saver(fltk::FltkPlatform& platform) {
+    const auto program = rt::make_program(platform);
+    program->Main();
+    if (!program->has_window()) platform.end_program(rt::EndCause::no_window);
+    platform.run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fltk::default_end_signals();
+    const HackOptions options = fltk::parse_hack_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) fail(options.error, fltk::kHackUsage);
+    // FLTK and Xlib both open $DISPLAY.
+    if (options.display) setenv("DISPLAY", options.display->c_str(), 1);
+    const std::vector<std::string> saver{"/s"};   // the program's own command line, in every mode
+
+    if (options.place == HackOptions::Place::own_window) {
+        fltk::FltkPlatform platform(saver, false, {nullptr, fltk::OwnWindow{"Kestro", kOwnWindowWidth, kOwnWindowHeight}});
+        run_saver(platform);
+    }
+    auto host = fltk::ForeignWindow::open(target_window(options));
+    const fltk::SingleCopy lock(env("XDG_RUNTIME_DIR"), env("TMPDIR"), window_lock_name(host->display_name(), host->id()));
+    fltk::FltkPlatform platform(saver, lock.other_copy(), {std::move(host), std::nullopt});
+    run_saver(platform);
+}

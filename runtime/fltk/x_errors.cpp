@@ -1,0 +1,52 @@
+#include "runtime/fltk/x_errors.h"
+
+#include <cerrno>   // program_invocation_short_name
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace kestro::fltk {
+namespace {
+
+Window host_window = None;
+
+bool host_gone(const XErrorEvent& e) {
+    return host_window != None && e.resourceid == host_window &&
+           (e.error_code == BadWindow || e.error_code == BadDrawable);
+}
+
+// As Xlib words it: "BadMatch (invalid parameter attributes) in CopyArea
+// (request 62.0) on 0x400003".
+std::string describe(Display* d, const XErrorEvent& e) {
+    char error[160] = "", request[80] = "";
+    XGetErrorText(d, e.error_code, error, sizeof error);
+    const std::string code = std::to_string(e.request_code);
+    const std::string unnamed = "request " + code;   // an extension's: only its number is known
+    XGetErrorDatabaseText(d, "XRequest", code.c_str(), unnamed.c_str(), request, sizeof request);
+    char text[400];
+    std::snprintf(text, sizeof text, "%s in %s (request %d.%d) on 0x%lx", error, request, e.request_code,
+                  e.minor_code, e.resourceid);
+    return text;
+}
+
+int on_error(Display* d, XErrorEvent* e) {
+    if (host_gone(*e)) std::_Exit(0);
+    std::fprintf(stderr, "%s: X error: %s\n", program_invocation_short_name, describe(d, *e).c_str());
+    std::_Exit(1);
+}
+
+int on_lost_connection(Display* d) {
+    std::fprintf(stderr, "%s: lost the connection to the X server %s\n", program_invocation_short_name,
+                 DisplayString(d));
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void end_on_x_errors(Window host) {
+    host_window = host;
+    XSetErrorHandler(on_error);
+    XSetIOErrorHandler(on_lost_connection);
+}
+
+}  // namespace kestro::fltk
