@@ -1,8 +1,7 @@
 // Two lock files in one private directory:
-//   kestro.lock  every copy holds a shared lock on it for its whole life
-//                (or on another lock name it was given);
+//   kestro.lock  every copy holds a shared lock on it for its whole life;
 //   kestro.gate  held exclusively for the moment a starting copy asks whether
-//                anyone else holds its lock and then takes its own share.
+//                anyone else holds kestro.lock and then takes its own share.
 // The gate makes "ask, then join" one step, so of twenty copies started
 // together exactly one finds nobody else. flock locks end with the process,
 // however it ends, so a crashed copy leaves nothing stale behind.
@@ -67,11 +66,11 @@ int flock_retrying(int fd, int operation) {
 
 }  // namespace
 
-SingleCopy::SingleCopy(const std::string& runtime_dir, const std::string& temp_dir, const std::string& lock_name) {
+SingleCopy::SingleCopy(const std::string& runtime_dir, const std::string& temp_dir) {
     int dir_fd = open_private_dir(runtime_dir);
     if (dir_fd < 0) dir_fd = open_temp_dir(temp_dir);
     if (dir_fd < 0) return;
-    take(dir_fd, lock_name);
+    take(dir_fd);
     close(dir_fd);
 }
 
@@ -79,10 +78,19 @@ SingleCopy::~SingleCopy() {
     if (presence_fd_ >= 0) close(presence_fd_);
 }
 
-bool SingleCopy::take(int dir_fd, const std::string& lock_name) {
+int open_private_lock_file(const std::string& runtime_dir, const std::string& temp_dir, const std::string& name) {
+    int dir_fd = open_private_dir(runtime_dir);
+    if (dir_fd < 0) dir_fd = open_temp_dir(temp_dir);
+    if (dir_fd < 0) return -1;
+    const int fd = open_lock_file(dir_fd, name.c_str());
+    close(dir_fd);
+    return fd;
+}
+
+bool SingleCopy::take(int dir_fd) {
     const int gate = open_lock_file(dir_fd, "kestro.gate");
     if (gate < 0) return false;
-    const int presence = open_lock_file(dir_fd, lock_name.c_str());
+    const int presence = open_lock_file(dir_fd, "kestro.lock");
     if (presence < 0 || flock_retrying(gate, LOCK_EX) != 0) {
         if (presence >= 0) close(presence);
         close(gate);

@@ -7,10 +7,6 @@
 // mode 0700. Neither the directory nor the file is trusted unless it is ours,
 // not a symbolic link, and writable by nobody else. Where no trustworthy place
 // exists, no lock is held and no other copy is seen: the saver still runs.
-//
-// The rule may also be kept per anything else a copy stands for (the hack keeps
-// one copy per target window): copies that pass the same lock name see each
-// other, and no one else.
 #pragma once
 
 #include <string>
@@ -20,10 +16,8 @@ namespace kestro::fltk {
 class SingleCopy {
 public:
     // Takes the lock. `runtime_dir` and `temp_dir` are $XDG_RUNTIME_DIR and the
-    // temporary folder (empty: not set); `lock_name` names the lock file, a
-    // plain file name.
-    SingleCopy(const std::string& runtime_dir, const std::string& temp_dir,
-               const std::string& lock_name = "kestro.lock");
+    // temporary folder (empty: not set).
+    SingleCopy(const std::string& runtime_dir, const std::string& temp_dir);
     ~SingleCopy();
     SingleCopy(const SingleCopy&) = delete;
     SingleCopy& operator=(const SingleCopy&) = delete;
@@ -34,10 +28,15 @@ public:
     bool held() const { return presence_fd_ >= 0; }
 
 private:
-    bool take(int dir_fd, const std::string& lock_name);
+    bool take(int dir_fd);
 
     int presence_fd_ = -1;
     bool other_copy_ = false;
 };
+
+// Opens (making it if need be) the lock file `name`, a plain file name, in the
+// same private directory, trusted on the same terms, for locks of other kinds
+// (the hack's lock per target window); -1 where no trustworthy place exists.
+int open_private_lock_file(const std::string& runtime_dir, const std::string& temp_dir, const std::string& name);
 
 }  // namespace kestro::fltk

@@ -13,7 +13,6 @@
 // away (status 0), and with a message and status 1 on a wrong command line, a
 // display that cannot be opened, a window that cannot be drawn on, or any
 // other X error.
-#include <cctype>
 #include <cerrno>   // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +24,7 @@
 #include "runtime/fltk/fltk_platform.h"
 #include "runtime/fltk/foreign_window.h"
 #include "runtime/fltk/hack/hack_options.h"
-#include "runtime/fltk/single_copy.h"
+#include "runtime/fltk/window_lock.h"
 
 namespace {
 
@@ -55,20 +54,6 @@ std::optional<unsigned long> target_window(const HackOptions& o) {
     return id;
 }
 
-// The lock of one window of one X server. Window ids are unique across the
-// server's screens, so the display's name counts without its screen; what
-// else it holds becomes a plain file name.
-std::string window_lock_name(std::string display, unsigned long window) {
-    const auto colon = display.rfind(':');
-    if (colon != std::string::npos) display = display.substr(0, display.find('.', colon));
-    if (display.starts_with("unix:")) display.erase(0, 4);   // the same local server as ":N"
-    for (char& c : display)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != ':' && c != '.' && c != '-') c = '_';
-    char id[24];
-    std::snprintf(id, sizeof id, "0x%lx", window);
-    return "kestro-window-" + display + "-" + id + ".lock";
-}
-
 [[noreturn]] void run_saver(fltk::FltkPlatform& platform) {
     const auto program = rt::make_program(platform);
     program->Main();
@@ -91,7 +76,7 @@ int main(int argc, char** argv) {
         run_saver(platform);
     }
     auto host = fltk::ForeignWindow::open(target_window(options));
-    const fltk::SingleCopy lock(env("XDG_RUNTIME_DIR"), env("TMPDIR"), window_lock_name(host->display_name(), host->id()));
+    const fltk::WindowLock lock(env("XDG_RUNTIME_DIR"), env("TMPDIR"), host->display_name(), host->id());
     fltk::FltkPlatform platform(saver, lock.other_copy(), {std::move(host), std::nullopt});
     run_saver(platform);
 }
