@@ -154,28 +154,28 @@ void ForeignWindow::show(FltkWindow& window) {
         if (elements[i].kind == rt::ElementKind::sprite) bottom_up_.push_back(i);
     shown_ = &window;
     window.set_screen(area());
-    window.scene().take_changes();   // all of it is painted now
-    paint(window, area());
-    paint_all_ = false;
-    exposed_.clear();
-    XFlush(display_);
+    paint_all_ = true;
+    draw_changes(window);
 }
 
 void ForeignWindow::draw_changes(FltkWindow& window) {
     if (&window != shown_) return;
-    std::vector<PixelRect> changes = window.scene().take_changes();
+    const std::vector<PixelRect> changes = window.scene().take_changes();
+    const bool painting = paint_all_ || !exposed_.empty() || !changes.empty();
     if (paint_all_) {
         paint(window, area());
-        paint_all_ = false;
-        exposed_.clear();
-        XFlush(display_);
-        return;
+    } else {
+        for (const PixelRect& r : exposed_) paint(window, r);
+        paint_changes(window, changes);
     }
-    for (const PixelRect& r : exposed_) paint(window, r);
-    const bool painted = !exposed_.empty() || !changes.empty();
+    paint_all_ = false;
     exposed_.clear();
-    // A moving sprite's old and new places come one after the other and mostly
-    // overlap (a step is 4 pixels): painted as one, their common part is painted once.
+    if (painting) XFlush(display_);
+}
+
+// A moving sprite's old and new places come one after the other and mostly
+// overlap (a step is 4 pixels): painted as one, their common part is painted once.
+void ForeignWindow::paint_changes(FltkWindow& window, const std::vector<PixelRect>& changes) {
     std::optional<PixelRect> pending;
     for (const PixelRect& r : changes) {
         if (pending && !clipped(*pending, r).empty()) {
@@ -186,7 +186,6 @@ void ForeignWindow::draw_changes(FltkWindow& window) {
         pending = r;
     }
     if (pending) paint(window, *pending);
-    if (painted) XFlush(display_);
 }
 
 void ForeignWindow::paint(FltkWindow& window, PixelRect r) {

@@ -7,16 +7,16 @@
 //
 // This path talks to X through Xlib, not FLTK: FLTK makes a hidden window of
 // its own the moment it opens the display, and a hack must make none. FLTK's
-// loop still does the waiting: the connection is one more file it watches. The
-// connection is read only when the file has data; events that Xlib already
-// holds are handled by the pump without reading.
+// loop still does the waiting: the connection is one more file it watches, and
+// kestro reads it only when it has data (Xlib itself tries one read after each
+// flush). Events that Xlib holds already are handled by the pump without
+// reading, and the sleep does not begin while Xlib holds any.
 //
 // Ends the program as x_errors.h says: quietly with status 0 when the window
 // goes away, with a message and status 1 on any other X error, when the
 // display cannot be opened or the window cannot be drawn on. Limits: TrueColor
 // visuals only; pictures with partial transparency are drawn through a one-bit
-// mask; events that Xlib takes in while it writes wait for the next wake-up
-// (a step or a tick, a tenth of a second at most), as the file shows no data.
+// mask.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -75,6 +75,7 @@ private:
     static void on_readable(int fd, void* self);
     void handle(const XEvent& ev);
     void resized(int width, int height);
+    void paint_changes(FltkWindow& window, const std::vector<PixelRect>& changes);
     void paint(FltkWindow& window, PixelRect r);
     void paint_tile(FltkWindow& window, PixelRect tile);
     const Drawable* drawable(const rt::Sprite& sprite);
