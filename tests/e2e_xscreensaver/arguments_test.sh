@@ -4,7 +4,9 @@
 # -window (and no option at all) makes one, titled "Kestro".
 . "$(dirname "$0")/lib.sh"
 
-start_xvfb 800x600 -br               # black root: anything drawn outside the host shows
+# Black roots: anything drawn outside the host shows. The second screen is
+# for -display.
+start_xvfb 800x600 -br -screen 1 320x240x24
 host_colour=4D4DB1                   # the host's own background, not in kestro's pictures
 host_geometry=640x400+80+100
 decoy_colour=FF8000                  # a window the environment names where an option wins
@@ -62,17 +64,21 @@ for form in "${forms[@]}"; do
     wait_end "$kestro_pid" 3 || fail "kestro still runs after SIGTERM"
 done
 
-note "-root without the variable: the root window"
+# -root without the variable: the root window of the display's default
+# screen, which -display may choose as well.
 kill "$decoy_pid"                     # the decoy goes; nothing covers the root now
-created="$scratch/created.root"
-start_watch "$created"
-env -u XSCREENSAVER_WINDOW "$KESTRO_HACK" -root &
-kestro_pid=$!
-track "$kestro_pid"
-expect_drawn root "" "$scratch/root"
-expect_no_window "$created"
-kill "$kestro_pid"
-wait_end "$kestro_pid" 3 || fail "kestro still runs after SIGTERM"
+for screen in 0 1; do
+    note "-root without the variable, -display ${DISPLAY%.*}.$screen"
+    created="$scratch/created.root.$screen"
+    DISPLAY=${DISPLAY%.*}.$screen start_watch "$created"
+    env -u XSCREENSAVER_WINDOW -u DISPLAY "$KESTRO_HACK" -root -display "${DISPLAY%.*}.$screen" &
+    kestro_pid=$!
+    track "$kestro_pid"
+    DISPLAY=${DISPLAY%.*}.$screen expect_drawn root "" "$scratch/root.$screen"
+    expect_no_window "$created"
+    kill "$kestro_pid"
+    wait_end "$kestro_pid" 3 || fail "kestro still runs after SIGTERM"
+done
 
 # A window of its own, also when XSCREENSAVER_WINDOW is set: only -root reads it.
 for arguments in -window --window ""; do

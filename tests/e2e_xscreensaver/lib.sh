@@ -219,7 +219,7 @@ as_hack_user() {
 # a mount namespace of their own, and the standalone kestro is in
 # $installed_bin, which goes on the PATH. So the name "kestro" means both, as
 # on a machine that has kestro installed, and the system stays as it was.
-# Without root (no mounts) the hack runs by its full path instead, and the
+# Without mount namespaces (not root) the hack runs by its full path, and the
 # description is not installed. Sets installed, installed_bin (empty without
 # root) and hack_command, the hack's name in a programs: line.
 installed=()
@@ -227,8 +227,8 @@ installed_bin=""
 hack_command=""
 install_kestro() {
     local stage="$scratch/stage"
-    if [ "$(id -u)" -ne 0 ]; then
-        note "not root: the hack runs by its full path, and its description is not installed"
+    if [ "$(id -u)" -ne 0 ] || ! unshare --mount --propagation private true 2>/dev/null; then
+        note "no mount namespace (not root?): the hack runs by its full path, and its description is not installed"
         mkdir -p "$scratch/bin"
         cp "$KESTRO_HACK" "$scratch/bin/kestro"
         hack_command="$scratch/bin/kestro"
