@@ -19,14 +19,18 @@ constexpr double kForever = 1e20;   // what Fl::wait takes as "no time limit"
 void say_nothing(const char*, ...) {}
 [[noreturn]] void end_quietly(const char*, ...) { std::_Exit(1); }
 
-void open_display() {
+// `display`: already open; null: FLTK opens $DISPLAY.
+void open_display(Display* display = nullptr) {
     if (fl_display) return;
     // The program reports nothing; FLTK's fatal errors (no display, a lost X
     // connection) end it quietly instead of printing and exiting through exit().
     Fl::warning = say_nothing;
     Fl::error = say_nothing;
     Fl::fatal = end_quietly;
-    fl_open_display();
+    if (display)
+        fl_open_display(display);
+    else
+        fl_open_display();
 }
 
 // Gives a shown window the keyboard focus, as showing a window on the desktop
@@ -75,7 +79,8 @@ PixelRect FltkPlatform::saver_screen() const {
 
 std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     if (own_window_) {
-        open_display();
+        // A hack says why it cannot start, and what went wrong in X.
+        open_display(open_display_or_end());
         end_on_any_x_error();   // replaces FLTK's handlers, which only warn
     }
     return std::make_unique<FltkWindow>(*this, loop_, layout, sink, saver_screen(), own_window_);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>   // program_invocation_short_name
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -22,11 +21,6 @@ namespace {
 // never shows a sprite's black background without the sprite; 256 pixels
 // square keeps that buffer small on any screen.
 constexpr int kTile = 256;
-
-[[noreturn]] void fail(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
-    std::_Exit(1);
-}
 
 std::string hex(unsigned long id) {
     char text[24];
@@ -69,8 +63,7 @@ std::optional<unsigned long> parse_window_id(std::string_view text) {
 }
 
 std::unique_ptr<ForeignWindow> ForeignWindow::open(std::optional<unsigned long> id) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) fail("cannot open the display \"" + std::string(XDisplayName(nullptr)) + "\"");
+    Display* display = open_display_or_end();
     const Window window = id ? *id : RootWindow(display, DefaultScreen(display));
     end_on_x_errors(window);
     // Exposures to repaint, changes of size, and the window's end; no input,
@@ -80,9 +73,9 @@ std::unique_ptr<ForeignWindow> ForeignWindow::open(std::optional<unsigned long> 
     XWindowAttributes attrs{};
     // An id that names no window ends the program inside this call.
     XGetWindowAttributes(display, window, &attrs);
-    if (attrs.c_class != InputOutput) fail("window " + hex(window) + " is input-only: nothing can be drawn into it");
+    if (attrs.c_class != InputOutput) end_with_message("window " + hex(window) + " is input-only: nothing can be drawn into it");
     if (!attrs.visual || attrs.visual->c_class != TrueColor)
-        fail("window " + hex(window) + " has no TrueColor visual, the only kind kestro draws on");
+        end_with_message("window " + hex(window) + " has no TrueColor visual, the only kind kestro draws on");
     return std::make_unique<ForeignWindow>(display, window, attrs);
 }
 

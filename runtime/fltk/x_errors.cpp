@@ -31,17 +31,25 @@ std::string describe(Display* d, const XErrorEvent& e) {
 
 int on_error(Display* d, XErrorEvent* e) {
     if (host_gone(*e)) std::_Exit(0);
-    std::fprintf(stderr, "%s: X error: %s\n", program_invocation_short_name, describe(d, *e).c_str());
-    std::_Exit(1);
+    end_with_message("X error: " + describe(d, *e));
 }
 
 int on_lost_connection(Display* d) {
-    std::fprintf(stderr, "%s: lost the connection to the X server %s\n", program_invocation_short_name,
-                 DisplayString(d));
-    std::_Exit(1);
+    end_with_message("lost the connection to the X server " + std::string(DisplayString(d)));
 }
 
 }  // namespace
+
+void end_with_message(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
+    std::_Exit(1);
+}
+
+Display* open_display_or_end() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) end_with_message("cannot open the display \"" + std::string(XDisplayName(nullptr)) + "\"");
+    return display;
+}
 
 void end_on_x_errors(Window host) {
     host_window = host;

@@ -15,7 +15,15 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
+
 namespace kestro::fltk {
+
+// Says on standard error what failed, and ends the program with status 1.
+[[noreturn]] void end_with_message(const std::string& message);
+
+// Opens $DISPLAY, or ends the program with a message saying it cannot.
+Display* open_display_or_end();
 
 // From now on, BadWindow and BadDrawable on `host` end the program with 0;
 // every other error, and a lost connection, with a message and 1.

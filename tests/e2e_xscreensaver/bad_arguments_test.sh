@@ -40,7 +40,8 @@ expect_end - 1 'unknown option "---root"' ---root
 expect_end - 1 'unknown option "extra"' -root extra
 expect_end - 1 '"-window-id" needs a value' -window-id
 expect_end - 1 '"--display" needs a value' -root --display
-expect_end - 1 'cannot open the display' -root -display :65000   # no server there
+expect_end - 1 'cannot open the display ":65000"' -root -display :65000   # no server there
+expect_end - 1 'cannot open the display ":65000"' -window -display :65000
 
 malformed=(
     ""                  # empty
