@@ -73,7 +73,8 @@ std::unique_ptr<ForeignWindow> ForeignWindow::open(std::optional<unsigned long> 
     XWindowAttributes attrs{};
     // An id that names no window ends the program inside this call.
     XGetWindowAttributes(display, window, &attrs);
-    if (attrs.c_class != InputOutput) end_with_message("window " + hex(window) + " is input-only: nothing can be drawn into it");
+    if (attrs.c_class != InputOutput)
+        end_with_message("window " + hex(window) + " is input-only: nothing can be drawn into it");
     if (!attrs.visual || attrs.visual->c_class != TrueColor)
         end_with_message("window " + hex(window) + " has no TrueColor visual, the only kind kestro draws on");
     return std::make_unique<ForeignWindow>(display, window, attrs);

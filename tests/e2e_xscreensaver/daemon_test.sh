@@ -33,8 +33,9 @@ CONFIG
 chown -R "$hack_user" "$home"
 
 note "starting the daemon as $hack_user"
-"${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH="${installed_bin:+$installed_bin:}/usr/bin:/bin" \
-    XDG_RUNTIME_DIR="$home/runtime" xscreensaver --no-splash --verbose >"$scratch/daemon.log" 2>&1 &
+"${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
+    PATH="${installed_bin:+$installed_bin:}/usr/bin:/bin" xscreensaver --no-splash --verbose \
+    >"$scratch/daemon.log" 2>&1 &
 daemon_pid=$!
 track "$daemon_pid"
 for ((i = 0; i < 100; i++)); do
@@ -62,14 +63,16 @@ DISPLAY=$screen1 expect_saver_shown root "" "$scratch/screen1"
 
 # The daemon started kestro once per screen, and never again.
 forked=$(grep -c 'forked ".*kestro' "$scratch/daemon.log" || true)
-[ "$forked" -eq 2 ] || fail "the daemon started kestro $forked times: $(grep -E 'forked|kestro' "$scratch/daemon.log" | tail)"
+[ "$forked" -eq 2 ] ||
+    fail "the daemon started kestro $forked times: $(grep -E 'forked|kestro' "$scratch/daemon.log" | tail)"
 ! grep -E 'kestro.*(died|exited|crashed|terminated|signal)' "$scratch/daemon.log" ||
     fail "the daemon saw kestro end: $(grep kestro "$scratch/daemon.log" | tail)"
 
 # What shows is the daemon's windows, drawn by kestro: every window made since
 # blanking began is the daemon's (X ids carry their client in the bits above
 # the server's 21-bit resource mask).
-given=$(sed -n 's/.*forked ".*kestro --root" in pid [0-9]* on window \(0x[0-9a-fA-F]*\).*/\1/p' "$scratch/daemon.log" | head -n 1)
+given=$(sed -n 's/.*forked ".*kestro --root" in pid [0-9]* on window \(0x[0-9a-fA-F]*\).*/\1/p' \
+    "$scratch/daemon.log" | head -n 1)
 [ -n "$given" ] || fail "the daemon's log names no window for kestro"
 while read -r _ made _; do
     [ $((made >> 21)) -eq $((given >> 21)) ] || fail "a window not the daemon's appeared: $made (kestro's is $given)"

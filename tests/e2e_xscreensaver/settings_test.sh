@@ -23,8 +23,8 @@ CONFIG
 chown -R "$hack_user" "$home"
 
 note "starting the settings program as $hack_user"
-"${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH="${installed_bin:+$installed_bin:}/usr/bin:/bin" \
-    XDG_RUNTIME_DIR="$home/runtime" xscreensaver-settings --debug >"$scratch/settings.log" 2>&1 &
+"${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
+    PATH="${installed_bin:+$installed_bin:}/usr/bin:/bin" xscreensaver-settings --debug >"$scratch/settings.log" 2>&1 &
 settings_pid=$!
 track "$settings_pid"
 

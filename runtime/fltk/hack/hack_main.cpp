@@ -25,6 +25,7 @@
 #include "runtime/fltk/foreign_window.h"
 #include "runtime/fltk/hack/hack_options.h"
 #include "runtime/fltk/window_lock.h"
+#include "runtime/fltk/x_errors.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ std::string env(const char* name) {
     return value ? value : "";
 }
 
-[[noreturn]] void fail(const std::string& message, const char* usage = "") {
-    std::fprintf(stderr, "%s: %s\n%s", program_invocation_short_name, message.c_str(), usage);
-    std::exit(1);
-}
-
 // The window to draw into: the one named on the command line; for -root, the
 // daemon's ($XSCREENSAVER_WINDOW), or the root window (empty) without it.
 std::optional<unsigned long> target_window(const HackOptions& o) {
@@ -50,7 +46,7 @@ std::optional<unsigned long> target_window(const HackOptions& o) {
     const char* variable = std::getenv("XSCREENSAVER_WINDOW");
     if (!variable) return std::nullopt;
     const auto id = fltk::parse_window_id(variable);
-    if (!id) fail("$XSCREENSAVER_WINDOW \"" + std::string(variable) + "\" is not a window id");
+    if (!id) fltk::end_with_message("$XSCREENSAVER_WINDOW \"" + std::string(variable) + "\" is not a window id");
     return id;
 }
 
@@ -66,13 +62,17 @@ std::optional<unsigned long> target_window(const HackOptions& o) {
 int main(int argc, char** argv) {
     fltk::default_end_signals();
     const HackOptions options = fltk::parse_hack_options(std::vector<std::string>(argv + 1, argv + argc));
-    if (!options.error.empty()) fail(options.error, fltk::kHackUsage);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n%s", program_invocation_short_name, options.error.c_str(), fltk::kHackUsage);
+        return 1;
+    }
     // FLTK and Xlib both open $DISPLAY.
     if (options.display) setenv("DISPLAY", options.display->c_str(), 1);
     const std::vector<std::string> saver{"/s"};   // the program's own command line, in every mode
 
     if (options.place == HackOptions::Place::own_window) {
-        fltk::FltkPlatform platform(saver, false, {nullptr, fltk::OwnWindow{"Kestro", kOwnWindowWidth, kOwnWindowHeight}});
+        const fltk::OwnWindow own{"Kestro", kOwnWindowWidth, kOwnWindowHeight};
+        fltk::FltkPlatform platform(saver, false, {nullptr, own});
         run_saver(platform);
     }
     auto host = fltk::ForeignWindow::open(target_window(options));
