@@ -14,6 +14,7 @@
 // display that cannot be opened, a window that cannot be drawn on, or any
 // other X error.
 #include <cerrno>   // program_invocation_short_name
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -61,6 +62,9 @@ std::optional<unsigned long> target_window(const HackOptions& o) {
 
 int main(int argc, char** argv) {
     fltk::default_end_signals();
+    // A write to an X server that has gone raises SIGPIPE, which would end the
+    // hack silently before Xlib could report the loss (x_errors.h).
+    std::signal(SIGPIPE, SIG_IGN);
     const HackOptions options = fltk::parse_hack_options(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::fprintf(stderr, "%s: %s\n%s", program_invocation_short_name, options.error.c_str(), fltk::kHackUsage);
