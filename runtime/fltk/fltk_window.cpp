@@ -43,6 +43,7 @@ FltkWindow::FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::Wi
         native_->free_position();   // where the window manager puts it
         native_->resizable(native_.get());
         native_->copy_label(own->title.c_str());
+        native_->xclass("kestro");   // the program's name for window managers, not FLTK's
         native_->take_no_input();
     } else {
         if (!l.border_and_title) native_->set_override();   // no frame, placed exactly, above managed windows
