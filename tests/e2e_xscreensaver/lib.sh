@@ -1,5 +1,6 @@
 # Shared by the xscreensaver end-to-end tests: a private X server, a scratch
-# folder, process waits and screenshot arithmetic. Sourced, not run.
+# folder, process waits and screenshot arithmetic. Sourced, not run. With
+# KESTRO_KEEP_SCRATCH set, the scratch folder (screenshots, logs) is kept.
 #
 # Expects KESTRO_HACK (the hack under test), KESTRO (the standalone kestro)
 # and X_PROBE (the probe client) in the environment; every test gets its own
@@ -28,7 +29,11 @@ cleanup() {
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
-    rm -rf "$scratch"
+    if [ -n "${KESTRO_KEEP_SCRATCH:-}" ]; then
+        echo "-- screenshots and logs kept in $scratch"
+    else
+        rm -rf "$scratch"
+    fi
 }
 trap cleanup EXIT
 # Children to end when the test ends, however it ends.
