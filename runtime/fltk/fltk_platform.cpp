@@ -9,7 +9,7 @@
 
 #include "runtime/fltk/fltk_window.h"
 #include "runtime/fltk/foreign_window.h"
-#include "runtime/fltk/single_copy.h"
+#include "runtime/fltk/x_errors.h"
 
 namespace kestro::fltk {
 namespace {
@@ -19,14 +19,18 @@ constexpr double kForever = 1e20;   // what Fl::wait takes as "no time limit"
 void say_nothing(const char*, ...) {}
 [[noreturn]] void end_quietly(const char*, ...) { std::_Exit(1); }
 
-void open_display() {
+// `display`: already open; null: FLTK opens $DISPLAY.
+void open_display(Display* display = nullptr) {
     if (fl_display) return;
     // The program reports nothing; FLTK's fatal errors (no display, a lost X
     // connection) end it quietly instead of printing and exiting through exit().
     Fl::warning = say_nothing;
     Fl::error = say_nothing;
     Fl::fatal = end_quietly;
-    fl_open_display();
+    if (display)
+        fl_open_display(display);
+    else
+        fl_open_display();
 }
 
 // Gives a shown window the keyboard focus, as showing a window on the desktop
@@ -45,8 +49,9 @@ rt::PixelRect x_screen() {
     return {0, 0, DisplayWidth(fl_display, fl_screen), DisplayHeight(fl_display, fl_screen)};
 }
 
-FltkPlatform::FltkPlatform(std::vector<std::string> args, SingleCopy& lock)
-    : args_(std::move(args)), lock_(lock), host_(ForeignWindow::for_saver(command_line())) {}
+FltkPlatform::FltkPlatform(std::vector<std::string> args, CopyRule& copies, SaverPlace place)
+    : args_(std::move(args)), copies_(copies), host_(std::move(place.host)),
+      own_window_(std::move(place.own_window)) {}
 
 FltkPlatform::~FltkPlatform() = default;
 
@@ -59,16 +64,27 @@ std::string FltkPlatform::command_line() const {
     return joined;
 }
 
-bool FltkPlatform::other_copy_running() { return lock_.other_copy(); }
+bool FltkPlatform::other_copy_running() { return copies_.other_copy(); }
 
 rt::ScreenSize FltkPlatform::screen_size() const {
-    const PixelRect s = host_ ? host_->area() : x_screen();
+    const PixelRect s = saver_screen();
     return {rt::to_twips(s.w), rt::to_twips(s.h)};
 }
 
+PixelRect FltkPlatform::saver_screen() const {
+    if (host_) return host_->area();
+    if (own_window_) return {0, 0, own_window_->width, own_window_->height};
+    return x_screen();
+}
+
 std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
-    lock_.join();   // a copy with a window counts for the copies after it
-    return std::make_unique<FltkWindow>(*this, loop_, layout, sink, host_ ? host_->area() : x_screen());
+    if (own_window_) {
+        // A hack says why it cannot start, and what went wrong in X.
+        open_display(open_display_or_end());
+        end_on_any_x_error();   // replaces FLTK's handlers, which only warn
+    }
+    copies_.join();   // a copy with a window counts for the copies after it
+    return std::make_unique<FltkWindow>(*this, loop_, layout, sink, saver_screen(), own_window_);
 }
 
 void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
@@ -84,8 +100,14 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
     LayoutWindow& native = w.native();
     if (Fl_RGB_Image* icon = w.icon()) native.icon(icon);
     native.show();
-    if (Fl_RGB_Image* pointer = w.pointer()) native.cursor(pointer, 0, 0);
-    take_focus(native);
+    if (w.own_window()) {
+        // It takes no input, focus included, so the saver counts as focused
+        // from the start, as in the daemon's window.
+        w.sink().focus_gained();
+    } else {
+        if (Fl_RGB_Image* pointer = w.pointer()) native.cursor(pointer, 0, 0);
+        take_focus(native);
+    }
     if (style == rt::ShowStyle::modeless) return;
     loop_.run_until([&native] { return !native.shown(); });
 }
@@ -109,6 +131,7 @@ void FltkPlatform::run() {
 void FltkPlatform::pump() {
     // Only what Xlib holds already: asking for more would read the connection
     // every round, and the sleep reads it whenever it has data.
+    if (host_) host_->pump();
     if (fl_display && XEventsQueued(fl_display, QueuedAlready)) Fl::check();
 }
 
@@ -124,6 +147,8 @@ void FltkPlatform::draw() {
 }
 
 void FltkPlatform::sleep() {
+    // Events Xlib holds leave no data on the connection to wake the sleep.
+    if (host_ && host_->has_queued_events()) return;
     if (!armed_) {
         Fl::wait(kForever);
         return;

@@ -7,9 +7,14 @@
 // data, handles what came, and returns at the armed deadline at the latest. So
 // a step costs one sleep, and reads happen only when there is something to read.
 //
+// The saver window covers the whole X screen, unless the front end asks for
+// another place (SaverPlace): a window another program made, or a normal
+// window of its own.
+//
 // The X display is opened only when the program first asks for the screen or a
 // window, so command lines that open nothing never touch X. X errors are not
-// reported; losing the X connection ends the program (status 1).
+// reported; losing the X connection ends the program (status 1). In another
+// place, X errors end the program as x_errors.h says.
 #pragma once
 
 #include <memory>
@@ -20,19 +25,24 @@
 #include "runtime/common/event_loop.h"
 #include "runtime/common/fixed_random.h"
 #include "runtime/common/pixels.h"
+#include "runtime/fltk/fltk_window.h"
+#include "runtime/fltk/foreign_window.h"
+#include "runtime/fltk/single_copy.h"
 #include "runtime/runtime.h"
 
 namespace kestro::fltk {
 
-class FltkWindow;
-class ForeignWindow;
-class SingleCopy;
+// Where the saver window shows: the whole screen, unless one of these is set.
+struct SaverPlace {
+    std::unique_ptr<ForeignWindow> host;   // a window another program made
+    std::optional<OwnWindow> own_window;   // a normal window of its own
+};
 
 class FltkPlatform final : public rt::Platform, private rt::LoopHost {
 public:
-    // `args`: the arguments after the program name. The copy joins `lock` when
-    // it asks about other copies or loads a window, not before.
-    FltkPlatform(std::vector<std::string> args, SingleCopy& lock);
+    // `args`: the arguments after the program name. The copy joins `copies`
+    // when it asks about other copies or loads a window, not before.
+    FltkPlatform(std::vector<std::string> args, CopyRule& copies, SaverPlace place = {});
     ~FltkPlatform();
 
     std::string command_line() const override;
@@ -48,6 +58,9 @@ public:
     [[noreturn]] void run();
 
 private:
+    // The saver's screen, in pixels: the whole X screen or the window it shows in.
+    PixelRect saver_screen() const;
+
     // rt::LoopHost
     rt::Counts now() const override;
     void pump() override;
@@ -56,12 +69,12 @@ private:
     void sleep() override;
 
     std::vector<std::string> args_;
-    SingleCopy& lock_;
+    CopyRule& copies_;
     rt::FixedRandom random_;
     rt::EventLoop loop_{*this, 1'000'000'000};
     std::optional<rt::Counts> armed_;
-    // Under the xscreensaver daemon, the window the saver draws into.
     std::unique_ptr<ForeignWindow> host_;
+    std::optional<OwnWindow> own_window_;
 };
 
 // The whole X screen in pixels; opens the display on first use.

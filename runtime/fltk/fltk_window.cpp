@@ -24,21 +24,31 @@ void style_text(Fl_Widget& w, const rt::ElementLayout& e) {
 }  // namespace
 
 FltkWindow::FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::WindowLayout& layout,
-                       rt::EventSink& sink, PixelRect screen)
+                       rt::EventSink& sink, PixelRect screen, std::optional<OwnWindow> own)
     : rt::LoadedWindow(loop, layout, sink,
                        [](const rt::ElementLayout& e) { return load_picture(e.picture, e.label()); }),
-      platform_(platform), screen_(screen), scene_(sprites(), sprite_elements()) {
+      platform_(platform), screen_(screen), own_(own.has_value()), scene_(sprites(), sprite_elements()) {
     const rt::WindowLayout& l = this->layout();
     if (!l.icon.empty()) icon_ = std::make_unique<OwnedImage>(rt::decode_asset(l.icon));
-    if (!l.pointer.empty()) pointer_ = std::make_unique<OwnedImage>(rt::decode_asset(l.pointer));
+    if (!l.pointer.empty() && !own_) pointer_ = std::make_unique<OwnedImage>(rt::decode_asset(l.pointer));
 
     const bool maximized = l.state == rt::WindowState::maximized;
-    const PixelRect area =
-        maximized ? screen_ : PixelRect{to_pixels(l.left), to_pixels(l.top), to_pixels(l.width), to_pixels(l.height)};
+    const PixelRect area = own       ? PixelRect{0, 0, own->width, own->height}
+                           : maximized ? screen_
+                                       : PixelRect{to_pixels(l.left), to_pixels(l.top), to_pixels(l.width),
+                                                   to_pixels(l.height)};
     native_ = std::make_unique<LayoutWindow>(area.x, area.y, area.w, area.h, this->sink(), scene_);
     native_->color(to_fl_color(l.back));
-    if (!l.border_and_title) native_->set_override();   // no frame, placed exactly, above managed windows
-    if (!l.title.empty()) native_->copy_label(l.title.c_str());
+    if (own) {
+        native_->free_position();   // where the window manager puts it
+        native_->resizable(native_.get());
+        native_->copy_label(own->title.c_str());
+        native_->xclass("kestro");   // the program's name for window managers, not FLTK's
+        native_->take_no_input();
+    } else {
+        if (!l.border_and_title) native_->set_override();   // no frame, placed exactly, above managed windows
+        if (!l.title.empty()) native_->copy_label(l.title.c_str());
+    }
     native_->callback([](Fl_Widget*, void* data) {
         // Escape reaches a window's callback as a close request too; it is no close.
         if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
@@ -99,6 +109,7 @@ rt::Geometry FltkWindow::geometry() const {
     // Without a frame a maximized window is the screen; a normal one is its
     // working area (the window manager's frame is not known before showing).
     const auto tw = rt::to_twips;
+    if (own_) return {0, 0, tw(native_->w()), tw(native_->h())};
     const rt::WindowLayout& l = layout();
     if (l.state == rt::WindowState::maximized) return {tw(screen_.x), tw(screen_.y), tw(screen_.w), tw(screen_.h)};
     return {l.left, l.top, l.width, l.height};

@@ -2,12 +2,18 @@
 // timers) with FLTK pictures, and the native window built from the layout but
 // not yet shown.
 //
+// A saver may also be shown in a normal window of its own instead of the way
+// its layout says (OwnWindow): framed, titled, resizable, without the blank
+// pointer, and deaf to input, as a windowed preview on any desktop.
+//
 // Limits: sprites are drawn beneath every widget; widgets keep the layout's
 // stacking order, so FLTK's Tab order follows stacking rather than the layout's
 // tab indices (the program's one dialog has a single control that takes the focus).
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/common/loaded_window.h"
@@ -20,15 +26,28 @@ namespace kestro::fltk {
 
 class FltkPlatform;
 
+// A normal window of the window's own, in place of what its layout says.
+struct OwnWindow {
+    std::string title;
+    int width = 0, height = 0;   // at first; the user may resize it
+};
+
 class FltkWindow final : public rt::LoadedWindow {
 public:
     // `screen` is the whole screen in pixels. Closing the window through the
     // window manager ends the program, so a loaded window is always open.
     FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::WindowLayout& layout, rt::EventSink& sink,
-               PixelRect screen);
+               PixelRect screen, std::optional<OwnWindow> own = std::nullopt);
 
+    // A maximized window's geometry is the screen; an own window's is its
+    // inside, from its own corner, as large as it is now.
     rt::Geometry geometry() const override;
     bool open() const override { return true; }
+
+    // The screen changed size (the window another program lent as the screen
+    // was resized).
+    void set_screen(PixelRect screen) { screen_ = screen; }
+    bool own_window() const { return own_; }
 
     LayoutWindow& native() { return *native_; }
     SpriteScene& scene() { return scene_; }
@@ -46,6 +65,7 @@ private:
 
     FltkPlatform& platform_;
     PixelRect screen_;
+    bool own_;
     std::unique_ptr<OwnedImage> icon_, pointer_;
     SpriteScene scene_;
     std::unique_ptr<LayoutWindow> native_;

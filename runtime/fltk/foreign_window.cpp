@@ -7,10 +7,12 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "runtime/fltk/fltk_picture.h"
 #include "runtime/fltk/fltk_window.h"
+#include "runtime/fltk/x_errors.h"
 
 namespace kestro::fltk {
 namespace {
@@ -20,11 +22,11 @@ namespace {
 // square keeps that buffer small on any screen.
 constexpr int kTile = 256;
 
-// The window is gone, was never there, or refused a request: the hack's
-// work is over, and it ends as the saver ends.
-int end_on_error(Display*, XErrorEvent*) { std::_Exit(0); }
-// As the rest of the binding: a lost X connection ends the program quietly.
-int end_on_lost_connection(Display*) { std::_Exit(1); }
+std::string hex(unsigned long id) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%lx", id);
+    return text;
+}
 
 unsigned long channel(unsigned char value, unsigned long mask) {
     const int shift = std::countr_zero(mask), bits = std::popcount(mask);
@@ -60,22 +62,22 @@ std::optional<unsigned long> parse_window_id(std::string_view text) {
     return id;
 }
 
-std::unique_ptr<ForeignWindow> ForeignWindow::for_saver(const std::string& command_line) {
-    const char* variable = std::getenv("XSCREENSAVER_WINDOW");
-    if (command_line != "/s" || !variable) return nullptr;
-    const auto id = parse_window_id(variable);
-    if (!id) std::_Exit(0);   // as the saver ends: at once, nothing shown
-
-    XSetErrorHandler(end_on_error);
-    XSetIOErrorHandler(end_on_lost_connection);
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) std::_Exit(1);
+std::unique_ptr<ForeignWindow> ForeignWindow::open(std::optional<unsigned long> id) {
+    Display* display = open_display_or_end();
+    const Window window = id ? *id : RootWindow(display, DefaultScreen(display));
+    end_on_x_errors(window);
+    // Exposures to repaint, changes of size, and the window's end; no input,
+    // which the daemon has. Asked for before the size is read, so no change
+    // of size can fall between the two.
+    XSelectInput(display, window, ExposureMask | StructureNotifyMask);
     XWindowAttributes attrs{};
     // An id that names no window ends the program inside this call.
-    if (!XGetWindowAttributes(display, *id, &attrs) || attrs.c_class != InputOutput || !attrs.visual ||
-        attrs.visual->c_class != TrueColor || attrs.width <= 0 || attrs.height <= 0)
-        std::_Exit(0);
-    return std::make_unique<ForeignWindow>(display, *id, attrs);
+    XGetWindowAttributes(display, window, &attrs);
+    if (attrs.c_class != InputOutput)
+        end_with_message("window " + hex(window) + " is input-only: nothing can be drawn into it");
+    if (!attrs.visual || attrs.visual->c_class != TrueColor)
+        end_with_message("window " + hex(window) + " has no TrueColor visual, the only kind kestro draws on");
+    return std::make_unique<ForeignWindow>(display, window, attrs);
 }
 
 ForeignWindow::ForeignWindow(Display* display, Window id, const XWindowAttributes& attrs)
@@ -85,34 +87,58 @@ ForeignWindow::ForeignWindow(Display* display, Window id, const XWindowAttribute
     values.graphics_exposures = False;   // copies between our own pixmaps expose nothing
     gc_ = XCreateGC(display_, id_, GCGraphicsExposures, &values);
     tile_ = XCreatePixmap(display_, id_, kTile, kTile, static_cast<unsigned>(depth_));
-    // Exposures to repaint, and the window's end. No input: the daemon has it.
-    XSelectInput(display_, id_, ExposureMask | StructureNotifyMask);
     XFlush(display_);
     Fl::add_fd(ConnectionNumber(display_), FL_READ, on_readable, this);
-    Fl::add_check(before_sleep, this);
 }
 
 ForeignWindow::~ForeignWindow() {
-    Fl::remove_check(before_sleep, this);
     Fl::remove_fd(ConnectionNumber(display_));
     XCloseDisplay(display_);   // frees the pixmaps and the GC with the connection
 }
 
-void ForeignWindow::on_readable(int, void* self) { static_cast<ForeignWindow*>(self)->pump(); }
+std::string ForeignWindow::display_name() const { return DisplayString(display_); }
 
-// Xlib may already hold events it read while waiting for a reply, with nothing
-// left to read on the connection; FLTK runs its checks before it sleeps.
-void ForeignWindow::before_sleep(void* self) { static_cast<ForeignWindow*>(self)->pump(); }
+// The connection has data: Xlib reads what there is, and the events are handled.
+void ForeignWindow::on_readable(int, void* self) {
+    auto& w = *static_cast<ForeignWindow*>(self);
+    XEventsQueued(w.display_, QueuedAfterReading);
+    w.pump();
+}
 
 void ForeignWindow::pump() {
-    while (XPending(display_)) {
+    while (XEventsQueued(display_, QueuedAlready)) {
         XEvent ev;
         XNextEvent(display_, &ev);
-        if (ev.type == DestroyNotify && ev.xdestroywindow.window == id_) std::_Exit(0);
-        if (ev.type == Expose && shown_)
-            paint(*shown_, {ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height});
+        handle(ev);
     }
-    XFlush(display_);
+}
+
+bool ForeignWindow::has_queued_events() const { return XEventsQueued(display_, QueuedAlready) > 0; }
+
+void ForeignWindow::handle(const XEvent& ev) {
+    if (ev.xany.window != id_) return;
+    switch (ev.type) {
+        case DestroyNotify:
+            std::_Exit(0);
+        case ConfigureNotify:
+            resized(ev.xconfigure.width, ev.xconfigure.height);
+            break;
+        case Expose:
+            exposed_.push_back({ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height});
+            break;
+        default:
+            break;
+    }
+}
+
+// The saver's screen is the window, so it takes the new size at once; what was
+// drawn for the old size is painted over, all of it, at the next draw.
+void ForeignWindow::resized(int width, int height) {
+    if (width == width_ && height == height_) return;   // moved, restacked: nothing to paint
+    width_ = width;
+    height_ = height;
+    paint_all_ = true;
+    if (shown_) shown_->set_screen(area());
 }
 
 void ForeignWindow::show(FltkWindow& window) {
@@ -121,17 +147,31 @@ void ForeignWindow::show(FltkWindow& window) {
     for (std::size_t i = elements.size(); i-- > 0;)
         if (elements[i].kind == rt::ElementKind::sprite) bottom_up_.push_back(i);
     shown_ = &window;
-    window.scene().take_changes();   // all of it is painted now
-    paint(window, area());
-    XFlush(display_);
+    window.set_screen(area());
+    paint_all_ = true;
+    draw_changes(window);
 }
 
 void ForeignWindow::draw_changes(FltkWindow& window) {
     if (&window != shown_) return;
-    // A moving sprite's old and new places come one after the other and mostly
-    // overlap (a step is 4 pixels): painted as one, their common part is painted once.
+    const std::vector<PixelRect> changes = window.scene().take_changes();
+    const bool painting = paint_all_ || !exposed_.empty() || !changes.empty();
+    if (paint_all_) {
+        paint(window, area());
+    } else {
+        for (const PixelRect& r : exposed_) paint(window, r);
+        paint_changes(window, changes);
+    }
+    paint_all_ = false;
+    exposed_.clear();
+    if (painting) XFlush(display_);
+}
+
+// A moving sprite's old and new places come one after the other and mostly
+// overlap (a step is 4 pixels): painted as one, their common part is painted once.
+void ForeignWindow::paint_changes(FltkWindow& window, const std::vector<PixelRect>& changes) {
     std::optional<PixelRect> pending;
-    for (const PixelRect& r : window.scene().take_changes()) {
+    for (const PixelRect& r : changes) {
         if (pending && !clipped(*pending, r).empty()) {
             pending = bounds(*pending, r);
             continue;
@@ -140,7 +180,6 @@ void ForeignWindow::draw_changes(FltkWindow& window) {
         pending = r;
     }
     if (pending) paint(window, *pending);
-    XFlush(display_);
 }
 
 void ForeignWindow::paint(FltkWindow& window, PixelRect r) {

@@ -27,21 +27,12 @@ int LayoutWindow::handle(int event) {
     const int used = Fl_Window::handle(event);
     switch (event) {
         case FL_FOCUS:
-            // A widget that took the focus holds it instead of the window.
-            if (!used) focus(true);
-            return 1;
         case FL_UNFOCUS:
-            focus(false);
-            return 1;
-        case FL_KEYBOARD:   // each key-down, auto-repeated ones included
-            if (!used) sink_.key_down();
-            return 1;
+        case FL_KEYBOARD:
         case FL_PUSH:
-            if (!used) sink_.mouse_down();
-            return 1;
         case FL_MOVE:
         case FL_DRAG:
-            if (pointer_moved()) sink_.mouse_move();
+            if (takes_input_) deliver(event, used != 0);
             return 1;
         case FL_HIDE:
             unmapped();
@@ -89,6 +80,27 @@ void LayoutWindow::mapped() {
     // Unmapping gave the focus back to the root window; no window manager
     // returns it to a window without a frame.
     XSetInputFocus(fl_display, fl_xid(this), RevertToParent, CurrentTime);
+}
+
+void LayoutWindow::deliver(int event, bool used) {
+    switch (event) {
+        case FL_FOCUS:
+            // A widget that took the focus holds it instead of the window.
+            if (!used) focus(true);
+            break;
+        case FL_UNFOCUS:
+            focus(false);
+            break;
+        case FL_KEYBOARD:   // each key-down, auto-repeated ones included
+            if (!used) sink_.key_down();
+            break;
+        case FL_PUSH:
+            if (!used) sink_.mouse_down();
+            break;
+        default:   // FL_MOVE, FL_DRAG
+            if (pointer_moved()) sink_.mouse_move();
+            break;
+    }
 }
 
 void LayoutWindow::focus(bool gained) {

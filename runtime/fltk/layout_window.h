@@ -37,10 +37,13 @@ public:
 
     rt::EventSink& sink() { return sink_; }
     void show() override;
+    // From now on no key, button, pointer or focus event reaches the handlers.
+    void take_no_input() { takes_input_ = false; }
     int handle(int event) override;
     void draw() override;
 
 private:
+    void deliver(int event, bool used);
     void focus(bool gained);
     bool pointer_moved();
     void unmapped();
@@ -48,6 +51,7 @@ private:
 
     rt::EventSink& sink_;
     const SpriteScene& scene_;
+    bool takes_input_ = true;
     bool focused_ = false;
     int pointer_x_ = INT_MIN, pointer_y_ = INT_MIN;   // on the root window
     bool mapping_again_ = false;

@@ -1,31 +1,20 @@
-// kestro: the program on the FLTK binding, for Linux/X11.
+// kestro: the program on the FLTK binding, for Linux/X11, with the program's
+// own command line ("/s", "/c"). The xscreensaver hack is hack/hack_main.cpp.
 //
 // Every copy runs Main, then keeps the loop going while a window is loaded; one
 // that opens a window or asks about other copies takes its share of the
 // per-user lock (single_copy.h) then. The program ends at once on the end it
 // asks for, on SIGTERM, SIGINT or SIGHUP (their default action: no handler
 // runs, so nothing can hang), and when the X connection is lost.
-#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "runtime/fltk/end_signals.h"
 #include "runtime/fltk/fltk_platform.h"
 #include "runtime/fltk/single_copy.h"
 
 namespace {
-
-// A shell starts background jobs with SIGINT ignored, and a parent may leave
-// signals blocked; the saver must still end on these.
-void default_end_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        std::signal(sig, SIG_DFL);
-        sigaddset(&set, sig);
-    }
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
 
 std::string env(const char* name) {
     const char* value = std::getenv(name);
@@ -35,7 +24,7 @@ std::string env(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    default_end_signals();
+    kestro::fltk::default_end_signals();
     kestro::fltk::SingleCopy lock({env("XDG_RUNTIME_DIR"), env("TMPDIR")});
     kestro::fltk::FltkPlatform platform(std::vector<std::string>(argv + 1, argv + argc), lock);
     const auto program = kestro::rt::make_program(platform);

@@ -80,8 +80,8 @@ int open_place(const LockPlaces& p, int n) {
 // A lock file in `dir_fd`, made if missing; -1 unless it is a plain file of
 // ours. Reading is enough for flock, so a lock file that exists still serves in
 // a folder we may no longer write. O_NONBLOCK keeps a FIFO from stopping us.
-int open_lock_file(int dir_fd, const char* name) {
-    Fd fd(openat(dir_fd, name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+int open_lock_file(int dir_fd, const char* name, int access = O_RDONLY) {
+    Fd fd(openat(dir_fd, name, access | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
     if (!fd || !ours(fd.get(), S_IFREG, 022)) return -1;
     return fd.release();
 }
@@ -95,6 +95,16 @@ int lock(int fd, int operation) {
 }
 
 }  // namespace
+
+int open_private_lock_file(const LockPlaces& places, const std::string& name) {
+    for (int n = 0; n < kPlaces; ++n) {
+        const Fd dir(open_place(places, n));
+        if (!dir) continue;
+        // Open for writing: record locks that exclude others need it.
+        if (const int fd = open_lock_file(dir.get(), name.c_str(), O_RDWR); fd >= 0) return fd;
+    }
+    return -1;
+}
 
 SingleCopy::~SingleCopy() {
     if (presence_fd_ >= 0) close(presence_fd_);

@@ -21,13 +21,26 @@
 
 namespace kestro::fltk {
 
+// What "another copy runs" means to a front end: the standalone kestro's
+// per-user lock (single_copy.h), the hack's per-window lock (window_lock.h).
+class CopyRule {
+public:
+    // Whether another copy ran when this one joined (joining first).
+    virtual bool other_copy() = 0;
+    // Makes this copy count for the copies after it; later calls do nothing.
+    virtual void join() = 0;
+
+protected:
+    ~CopyRule() = default;
+};
+
 struct LockPlaces {
     std::string runtime_dir;             // $XDG_RUNTIME_DIR; empty: not set
     std::string temp_dir;                // $TMPDIR; empty: not set
     std::string shared_temp_dir = "/tmp";
 };
 
-class SingleCopy {
+class SingleCopy final : public CopyRule {
 public:
     // Touches nothing: a copy that opens nothing leaves no trace.
     explicit SingleCopy(LockPlaces places) : places_(std::move(places)) {}
@@ -36,9 +49,9 @@ public:
     SingleCopy& operator=(const SingleCopy&) = delete;
 
     // Takes this copy's share of the lock; later calls do nothing.
-    void join();
+    void join() override;
     // Whether another copy held the lock when this one joined (joining first).
-    bool other_copy() {
+    bool other_copy() override {
         join();
         return other_copy_;
     }
@@ -53,5 +66,11 @@ private:
     int presence_fd_ = -1;
     bool other_copy_ = false;
 };
+
+// Opens for reading and writing (making it if need be) the lock file `name`, a
+// plain file name, in the first of the same places that can hold it, trusted on
+// the same terms, for locks of other kinds (the hack's lock per target window);
+// -1 where no place can.
+int open_private_lock_file(const LockPlaces& places, const std::string& name);
 
 }  // namespace kestro::fltk

@@ -1,59 +1,60 @@
 #!/usr/bin/env bash
-# kestro /s with $XSCREENSAVER_WINDOW naming a window another client made, as
-# the xscreensaver daemon starts its hacks: the figure is drawn inside that
-# window on black and nowhere else, kestro makes no window and grabs nothing,
-# repaints what was covered, a second copy ends at once, and SIGTERM ends it.
-# The id is given both ways the variable may hold it: hexadecimal and decimal.
+# The hack in a window another client made, as the xscreensaver daemon starts
+# it: the figure moves inside that window on black and nowhere else, kestro
+# grabs nothing, repaints what was covered, and SIGTERM ends it. One copy per
+# window: a second hack on the same window ends at once, however it names the
+# window, while a hack on another window runs beside the first.
 . "$(dirname "$0")/lib.sh"
 
-start_xvfb 800x600 -br              # black root: anything drawn outside the host shows
-host_colour=4D4DB1                  # the host's own background, not in kestro's pictures
-host_geometry=640x400+80+100
-outside="rectangle 80,100 719,499"  # the host's rectangle on the root, painted over below
+start_xvfb 800x600 -br              # black root: anything drawn outside the hosts shows
+host_colour=4D4DB1                  # the hosts' own background, not in kestro's pictures
+start_probe host 560x420+10+10 "$host_colour"
+host=$probe_id
+start_probe host 220x160+575+10 "$host_colour"
+other=$probe_id
+start_watch "$scratch/created" "$host" "$other"
 
-for form in hex decimal; do
-    note "window id in $form"
-    start_probe host "$host_geometry" "$host_colour"
-    host=$probe_id
-    host_pid=$probe_pid
-    id=$host
-    [ "$form" = decimal ] && id=$((host))
-    created="$scratch/created.$form"
-    start_watch "$created" "$host"
+XSCREENSAVER_WINDOW=$host "$KESTRO_HACK" -root &
+kestro_pid=$!
+track "$kestro_pid"
+sleep 0.5
+kill -0 "$kestro_pid" 2>/dev/null || fail "kestro ended on its own"
+expect_saver_shown "$host" "$host_colour" "$scratch/host"
+"$X_PROBE" grab >/dev/null || fail "kestro holds a keyboard or pointer grab"
 
-    XSCREENSAVER_WINDOW=$id "$KESTRO" /s &
-    kestro_pid=$!
-    track "$kestro_pid"
-    sleep 0.5
-    kill -0 "$kestro_pid" 2>/dev/null || fail "kestro ended on its own"
+note "a second copy on the same window"
+env -u XSCREENSAVER_WINDOW "$KESTRO_HACK" --window-id $((host)) &
+second_pid=$!
+track "$second_pid"
+wait_end "$second_pid" 3 || fail "a second copy runs beside the first on the same window"
+[ "$ended_status" -eq 0 ] || fail "a second copy ended with status $ended_status"
 
-    expect_saver_shown "$host" "$host_colour" "$scratch/$form"
-    shot root "$scratch/$form.root.png"
-    convert "$scratch/$form.root.png" -fill black -draw "$outside" "$scratch/$form.outside.png"
-    [ "$(nonblack_pixels "$scratch/$form.outside.png")" -eq 0 ] || fail "kestro drew outside its window"
+note "a copy on another window"
+XSCREENSAVER_WINDOW=$other "$KESTRO_HACK" -root &
+other_pid=$!
+track "$other_pid"
+expect_drawn "$other" "$host_colour" "$scratch/other"
+kill -0 "$other_pid" 2>/dev/null || fail "the copy on another window ended"
+kill -0 "$kestro_pid" 2>/dev/null || fail "the first copy ended"
+shot root "$scratch/root.png"
+convert "$scratch/root.png" -fill black -draw "rectangle 10,10 569,429" -draw "rectangle 575,10 794,169" \
+    "$scratch/outside.png"
+[ "$(nonblack_pixels "$scratch/outside.png")" -eq 0 ] || fail "kestro drew outside its windows"
+expect_no_window "$scratch/created"
 
-    "$X_PROBE" grab >/dev/null || fail "kestro holds a keyboard or pointer grab"
+note "a window over part of the host comes and goes"
+# The server refills what it uncovers with the host's colour, and kestro
+# paints it black again.
+start_probe host 200x150+100+100 FF00FF
+kill "$probe_pid"
+sleep 0.5
+shot "$host" "$scratch/uncovered.png"
+[ "$(colour_pixels "$scratch/uncovered.png" "$host_colour")" -eq 0 ] ||
+    fail "kestro did not repaint what another window had covered"
 
-    # One copy at a time, here as anywhere: a second one ends at once.
-    XSCREENSAVER_WINDOW=$id "$KESTRO" /s &
-    second_pid=$!
-    track "$second_pid"
-    wait_end "$second_pid" 3 || fail "a second copy runs beside the first"
-    [ "$ended_status" -eq 0 ] || fail "a second copy ended with status $ended_status"
-    expect_no_window "$created"
-
-    # A window over part of the host comes and goes; the server refills what it
-    # uncovers with the host's colour, and kestro paints it black again.
-    start_probe host 300x200+200+200 FF00FF
-    kill "$probe_pid"
-    sleep 0.5
-    shot "$host" "$scratch/$form.uncovered.png"
-    [ "$(colour_pixels "$scratch/$form.uncovered.png" "$host_colour")" -eq 0 ] ||
-        fail "kestro did not repaint what another window had covered"
-
-    kill -TERM "$kestro_pid"
-    wait_end "$kestro_pid" 3 || fail "kestro still runs after SIGTERM"
+kill -TERM "$kestro_pid" "$other_pid"
+for pid in "$kestro_pid" "$other_pid"; do
+    wait_end "$pid" 3 || fail "kestro still runs after SIGTERM"
     case $ended_status in 0 | 143) ;; *) fail "kestro ended with status $ended_status on SIGTERM" ;; esac
-    kill "$host_pid"
 done
 echo "PASS"

@@ -1,14 +1,17 @@
 # Shared by the xscreensaver end-to-end tests: a private X server, a scratch
-# folder, process waits and screenshot arithmetic. Sourced, not run.
+# folder, process waits and screenshot arithmetic. Sourced, not run. With
+# KESTRO_KEEP_SCRATCH set, the scratch folder (screenshots, logs) is kept.
 #
-# Expects KESTRO (the binary under test) and X_PROBE (the probe client) in the
-# environment; every test gets its own Xvfb on a display it picks itself, and
-# its own private runtime folder, so tests run side by side.
+# Expects KESTRO_HACK (the hack under test), KESTRO (the standalone kestro)
+# and X_PROBE (the probe client) in the environment; every test gets its own
+# Xvfb on a display it picks itself, and its own private runtime folder, so
+# tests run side by side.
 set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "-- $*"; }
 
+[ -x "${KESTRO_HACK:-}" ] || fail "KESTRO_HACK is not an executable: ${KESTRO_HACK:-unset}"
 [ -x "${KESTRO:-}" ] || fail "KESTRO is not an executable: ${KESTRO:-unset}"
 [ -x "${X_PROBE:-}" ] || fail "X_PROBE is not an executable: ${X_PROBE:-unset}"
 
@@ -26,19 +29,26 @@ cleanup() {
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
-    rm -rf "$scratch"
+    if [ -n "${KESTRO_KEEP_SCRATCH:-}" ]; then
+        echo "-- screenshots and logs kept in $scratch"
+    else
+        rm -rf "$scratch"
+    fi
 }
 trap cleanup EXIT
 # Children to end when the test ends, however it ends.
 track() { cleanup_pids+=("$1"); }
 
-# Starts Xvfb at WxH on a free display (the server picks it) and exports DISPLAY.
+# Starts Xvfb at WxH on a free display (the server picks it) and exports
+# DISPLAY; the server's process is $xvfb_pid.
+xvfb_pid=""
 start_xvfb() {
     local size=$1; shift
     : >"$scratch/display"
     Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp "$@" 5>"$scratch/display" \
         >"$scratch/xvfb.log" 2>&1 &
-    track $!
+    xvfb_pid=$!
+    track "$xvfb_pid"
     local i
     for ((i = 0; i < 100; i++)); do
         [ -s "$scratch/display" ] && break
@@ -111,6 +121,21 @@ expect_no_window() {
     ! grep -q '^create' "$1" || fail "windows were made: $(grep '^create' "$1" | tr '\n' ' ')"
 }
 
+# Waits up to 5 s for the window titled exactly TITLE; its id goes to $found_id.
+found_id=""
+wait_window_titled() {
+    local i
+    for ((i = 0; i < 50; i++)); do
+        found_id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$found_id" ] && return 0
+        sleep 0.1
+    done
+    fail "no window titled '$1' appeared"
+}
+
+# A window's size, as WxH.
+window_size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+
 # Screenshot of a window (an id, or "root") into a PNG.
 shot() { import -window "$1" "$2"; }
 
@@ -123,8 +148,14 @@ colour_pixels() {
     convert "$1" -format %c histogram:info:- |
         awk -v c="#$2" 'toupper($0) ~ toupper(c) { sub(":", "", $1); n += $1 } END { print n + 0 }'
 }
-total_pixels() { identify -format '%[fx:w*h]' "$1"; }
-same_pixels() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
+# All of them in one pass, with the picture's signature: "SIGNATURE TOTAL
+# NONBLACK OF-COLOUR" for a PNG and a colour RRGGBB (may be empty).
+pixel_counts() {
+    convert "$1" -format '%# %w %h\n' -write info:- -format %c histogram:info:- |
+        awk -v c="#${2:-none}" 'NR == 1 { sig = $1; total = $2 * $3; next }
+            { sub(":", "", $1) } !/#000000/ { nonblack += $1 } toupper($0) ~ toupper(c) { colour += $1 }
+            END { print sig, total, nonblack + 0, colour + 0 }'
+}
 
 # While the pictures are black placeholders there is no figure to see; the
 # checks of the figure itself wait for the real pictures (and say so).
@@ -134,25 +165,109 @@ if "$X_PROBE" placeholders; then
     note "the pictures are still black placeholders: the figure is not looked for"
 fi
 
-# Watches a saver surface (a window id, or "root") for three seconds, in six
-# screenshots named PREFIX.N.png. Every one is at least half black (the banner
-# may cover much of a small surface) and shows nothing of the colour OLD (if
-# given) that was there before; the figure shows whole in some of them (it may
-# be half off an edge at any one moment), and they are not all the same.
+# Watches a saver surface (a window id, or "root") for about three seconds,
+# in six screenshots named PREFIX.N.png. Every one is at least half black (the
+# banner may cover much of a small surface) and shows nothing of the colour OLD
+# (if given) that was there before; the figure shows whole in some of them (it
+# may be half off an edge at any one moment), and they are not all the same.
 expect_saver_shown() {
-    local target=$1 old=$2 prefix=$3 n total nonblack figure=0 moved=false
+    local target=$1 old=$2 prefix=$3 n sig total nonblack colour first="" figure=0 moved=false
     for ((n = 1; n <= 6; n++)); do
         shot "$target" "$prefix.$n.png"
-        total=$(total_pixels "$prefix.$n.png")
-        nonblack=$(nonblack_pixels "$prefix.$n.png")
+        read -r sig total nonblack colour < <(pixel_counts "$prefix.$n.png" "$old")
         [ $((nonblack * 2)) -le "$total" ] || fail "$prefix.$n.png: $nonblack of $total pixels are not black"
-        [ -z "$old" ] || [ "$(colour_pixels "$prefix.$n.png" "$old")" -eq 0 ] ||
-            fail "$prefix.$n.png: the window's old colour #$old still shows"
+        [ "$colour" -eq 0 ] || fail "$prefix.$n.png: the window's old colour #$old still shows"
         [ "$nonblack" -lt 400 ] || figure=$((figure + 1))   # every frame has 458 or more
-        [ "$n" -eq 1 ] || same_pixels "$prefix.1.png" "$prefix.$n.png" || moved=true
-        sleep 0.5
+        [ -n "$first" ] || first=$sig
+        [ "$sig" = "$first" ] || moved=true
+        sleep 0.3
     done
     $placeholders && return 0
     [ "$figure" -gt 0 ] || fail "$prefix: the figure never showed whole"
     $moved || fail "$prefix: nothing moved in three seconds"
+}
+
+# Waits up to five seconds for kestro to have drawn on a surface: none of the
+# colour OLD left, and something of the saver's pictures on it (unless they are
+# placeholders). The last screenshot is PREFIX.png.
+expect_drawn() {
+    local target=$1 old=$2 prefix=$3 i sig total nonblack colour
+    for ((i = 0; i < 20; i++)); do
+        shot "$target" "$prefix.png"
+        read -r sig total nonblack colour < <(pixel_counts "$prefix.png" "$old")
+        [ "$colour" -eq 0 ] && { $placeholders || [ "$nonblack" -ge 400 ]; } && return 0
+        sleep 0.25
+    done
+    fail "$prefix.png: kestro did not draw there ($colour pixels of #$old left, $nonblack not black)"
+}
+
+# The user the xscreensaver programs run as, and how to run them so: they
+# refuse to launch hacks as root, so as root they run as kestro-e2e, an
+# unprivileged system user made on first use and kept (runs side by side, from
+# two build folders, share it, and none can remove it under another). The X
+# server is the test's own and takes local connections from any user.
+hack_user=$(id -un)
+run_as=()
+as_hack_user() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    hack_user=kestro-e2e
+    id "$hack_user" >/dev/null 2>&1 ||
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$hack_user" ||
+        id "$hack_user" >/dev/null 2>&1 ||   # another run made it meanwhile
+        fail "cannot create the user $hack_user"
+    run_as=(runuser -u "$hack_user" --)
+}
+
+# kestro as `cmake --install --prefix /usr` puts it, seen only by the programs
+# started through ${installed[@]}: the hack and its description join
+# xscreensaver's own in a copy of their folders, mounted over the system's in
+# a mount namespace of their own, and the standalone kestro is in
+# $installed_bin, which goes on the PATH. So the name "kestro" means both, as
+# on a machine that has kestro installed, and the system stays as it was.
+# Without mount namespaces (not root) the hack runs by its full path, and the
+# description is not installed; with KESTRO_INSTALLED set, kestro is installed
+# for real and nothing is done. Sets installed, installed_bin (empty without
+# root) and hack_command, the hack's name in a programs: line.
+installed=()
+installed_bin=""
+hack_command=""
+install_kestro() {
+    local stage="$scratch/stage"
+    if [ -n "${KESTRO_INSTALLED:-}" ]; then
+        # Installed for real (the package test): the daemon finds the hack by name.
+        installed_bin=/usr/bin
+        hack_command=kestro
+        return 0
+    fi
+    if [ "$(id -u)" -ne 0 ] || ! unshare --mount --propagation private true 2>/dev/null; then
+        note "no mount namespace (not root?): the hack runs by its full path, and its description is not installed"
+        mkdir -p "$scratch/bin"
+        cp "$KESTRO_HACK" "$scratch/bin/kestro"
+        hack_command="$scratch/bin/kestro"
+        return 0
+    fi
+    [ -d "${KESTRO_BUILD:-}" ] || fail "KESTRO_BUILD is not the build folder: ${KESTRO_BUILD:-unset}"
+    DESTDIR=$stage cmake --install "$KESTRO_BUILD" --prefix /usr >/dev/null
+    [ -x "$stage/usr/bin/kestro" ] && [ -x "$stage/usr/libexec/xscreensaver/kestro" ] ||
+        fail "cmake --install did not put both kestro programs in place"
+    mkdir "$scratch/hacks" "$scratch/hack-config"
+    cp -a /usr/libexec/xscreensaver/. "$scratch/hacks/"
+    cp -a /usr/share/xscreensaver/config/. "$scratch/hack-config/"
+    cp -a --remove-destination "$stage/usr/libexec/xscreensaver/kestro" "$scratch/hacks/kestro"
+    cp -a --remove-destination "$stage/usr/share/xscreensaver/config/kestro.xml" "$scratch/hack-config/kestro.xml"
+    installed=(unshare --mount --propagation private -- sh -c \
+        'mount --bind "$0" /usr/libexec/xscreensaver && mount --bind "$1" /usr/share/xscreensaver/config &&
+         shift && exec "$@"' "$scratch/hacks" "$scratch/hack-config")
+    installed_bin="$stage/usr/bin"
+    hack_command=kestro
+}
+
+# The hacks running with the given HOME: the kestro processes of $hack_user
+# that this test's daemon or settings program started, and no other test's.
+hacks_of() {
+    local pid
+    for pid in $(pgrep -u "$hack_user" -x kestro || true); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "HOME=$1" && echo "$pid"
+    done
+    return 0
 }

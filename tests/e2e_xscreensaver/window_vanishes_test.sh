@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window kestro draws into disappears under it (the daemon went away, or
-# destroyed its window): kestro ends at once and cleanly, whichever step of
-# the choreography it is in.
+# destroyed its window): kestro ends at once, cleanly and silently, whichever
+# step of the choreography it is in. The X server going away is another
+# matter: kestro says so and ends with status 1.
 . "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480
@@ -10,7 +11,7 @@ for after in 0.3 1.7; do
     start_probe host 640x480+0+0 000000
     host=$probe_id
     host_pid=$probe_pid
-    XSCREENSAVER_WINDOW=$host "$KESTRO" /s &
+    XSCREENSAVER_WINDOW=$host "$KESTRO_HACK" -root 2>"$scratch/stderr" &
     kestro_pid=$!
     track "$kestro_pid"
     sleep "$after"
@@ -18,5 +19,17 @@ for after in 0.3 1.7; do
     kill "$host_pid"                # the server destroys the window with its client
     wait_end "$kestro_pid" 3 || fail "kestro still runs without its window"
     [ "$ended_status" -eq 0 ] || fail "kestro ended with status $ended_status"
+    [ ! -s "$scratch/stderr" ] || fail "kestro said: $(cat "$scratch/stderr")"
 done
+
+note "the X server ends"
+env -u XSCREENSAVER_WINDOW "$KESTRO_HACK" -root 2>"$scratch/stderr" &
+kestro_pid=$!
+track "$kestro_pid"
+sleep 0.5
+kill -0 "$kestro_pid" 2>/dev/null || fail "kestro ended on the root window"
+kill "$xvfb_pid"
+wait_end "$kestro_pid" 3 || fail "kestro still runs without its X server"
+[ "$ended_status" -eq 1 ] || fail "kestro ended with status $ended_status"
+grep -q "lost the connection to the X server" "$scratch/stderr" || fail "kestro said: $(cat "$scratch/stderr")"
 echo "PASS"

@@ -12,6 +12,8 @@
 //                                 runs until killed
 //   x_probe grab                  grabs and releases the keyboard and the
 //                                 pointer; exit status 0 when both succeed
+//   x_probe close ID              asks the window to close, as a window
+//                                 manager's close button does (WM_DELETE_WINDOW)
 //   x_probe placeholders          exit status 0 when kestro's figure and banner
 //                                 are still black placeholders (nothing to see)
 //
@@ -29,7 +31,8 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: x_probe host WxH+X+Y RRGGBB | gone | watch [ID...] | grab | placeholders\n", stderr);
+    std::fputs("usage: x_probe host WxH+X+Y RRGGBB | gone | watch [ID...] | grab | close ID | placeholders\n",
+               stderr);
     return 2;
 }
 
@@ -108,6 +111,19 @@ int grab(Display* d) {
     return keyboard == GrabSuccess && pointer == GrabSuccess ? 0 : 1;
 }
 
+int ask_to_close(Display* d, const char* id) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = static_cast<Window>(std::strtoul(id, nullptr, 0));
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, ev.xclient.window, False, NoEventMask, &ev);
+    XSync(d, False);
+    return 0;
+}
+
 bool placeholders() {
     for (std::string_view name : kestro::rt::asset_names()) {
         if (!name.starts_with("frames/") && name != "banner.bmp") continue;
@@ -133,5 +149,6 @@ int main(int argc, char** argv) {
     if (mode == "gone" && argc == 2) return gone(d);
     if (mode == "watch") return watch(d, argc - 2, argv + 2);
     if (mode == "grab" && argc == 2) return grab(d);
+    if (mode == "close" && argc == 3) return ask_to_close(d, argv[2]);
     return usage();
 }

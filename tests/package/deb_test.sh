@@ -21,7 +21,7 @@ lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings
 note "contents"
 # Every file and link in the package; folders are left to lintian.
 expected="/usr/bin/kestro
-/usr/libexec/xscreensaver/kestro -> ../../bin/kestro
+/usr/libexec/xscreensaver/kestro
 /usr/share/doc/kestro/README.md.gz
 /usr/share/doc/kestro/changelog.Debian.gz
 /usr/share/doc/kestro/changelog.gz
@@ -53,8 +53,8 @@ KESTRO_BIN=/usr/bin/kestro ctest --test-dir "$build" -L e2e -LE xscreensaver -j 
     fail "the installed kestro fails the end-to-end tests"
 
 note "the installed hack in another client's window, and under the daemon that finds it by name"
-for name in foreign_window daemon; do
-    KESTRO=/usr/libexec/xscreensaver/kestro KESTRO_HACK_BY_NAME=1 \
+for name in foreign_window daemon settings; do
+    KESTRO=/usr/bin/kestro KESTRO_HACK=/usr/libexec/xscreensaver/kestro KESTRO_INSTALLED=1 \
         X_PROBE=$build/tests/e2e_xscreensaver/xscreensaver_probe bash "$here/../e2e_xscreensaver/${name}_test.sh" ||
         fail "the installed hack fails xscreensaver_$name"
 done

@@ -44,12 +44,15 @@ listed=$(sed "s|^$prefix/||" "$manifest" | sort)
 found=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
 [ "$found" = "$listed" ] || fail "files under the prefix that the manifest does not list: $(echo $found)"
 
-program=$prefix/bin/kestro
-[[ $(readelf -S "$program") != *.symtab* ]] || fail "bin/kestro is not stripped"
-[ "$(readlink -f "$prefix/libexec/xscreensaver/kestro")" = "$program" ] ||
-    fail "the hack is not the installed kestro: $(readlink "$prefix/libexec/xscreensaver/kestro")"
-# A command line that is none of its own ends it at once, without a display: it loads and runs.
-env -u DISPLAY "$prefix/libexec/xscreensaver/kestro" /x || fail "the installed kestro failed to run"
+program=$prefix/bin/kestro hack=$prefix/libexec/xscreensaver/kestro
+for binary in "$program" "$hack"; do
+    [[ $(readelf -S "$binary") != *.symtab* ]] || fail "$binary is not stripped"
+done
+# Both load and run: a command line that is none of the program's own ends it at
+# once, and the hack refuses an option it does not know, without a display.
+env -u DISPLAY "$program" /x || fail "the installed kestro failed to run"
+st=0; env -u DISPLAY "$hack" -no-such-option 2>/dev/null || st=$?
+[ "$st" -eq 1 ] || fail "the installed hack failed to run (status $st)"
 page=$prefix/share/man/man6/kestro.6.gz
 [[ $(zcat "$page") == *$'\n.TH KESTRO 6 '* ]] || fail "the manual page is not kestro(6)"
 # man -l with every groff warning on, as lintian renders it.

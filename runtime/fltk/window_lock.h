@@ -1,0 +1,47 @@
+// One copy of the hack per target window. The xscreensaver daemon runs one
+// hack per screen, each in a window of its own, and the settings program one
+// in its preview: copies in different windows run side by side, and a copy
+// that starts where another already draws learns so at start-up.
+//
+// Every copy holds, for its whole life, an exclusive lock on one byte of a
+// lock file kept per X server: the byte at the window's id. The lock ends with
+// the process, however it ends, and the file is made once per X server, not
+// once per window (the daemon makes a new window for every hack it starts).
+// The file lives where the per-user lock does (single_copy.h) and is trusted
+// on the same terms; where no trustworthy place exists, or the system has no
+// such locks, no lock is held and no other copy is seen: the saver still runs.
+#pragma once
+
+#include <string>
+
+#include "runtime/fltk/single_copy.h"
+
+namespace kestro::fltk {
+
+class WindowLock final : public CopyRule {
+public:
+    // Takes the lock of `window` on the X server of `display` (a display name,
+    // as XDisplayString gives it), in the first of `places` that can hold it.
+    WindowLock(const LockPlaces& places, const std::string& display, unsigned long window);
+    ~WindowLock();
+    WindowLock(const WindowLock&) = delete;
+    WindowLock& operator=(const WindowLock&) = delete;
+
+    // Whether another copy held the lock when this one started.
+    bool other_copy() override { return other_copy_; }
+    // The lock is taken when the copy starts.
+    void join() override {}
+    // Whether this copy holds the lock.
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+    bool other_copy_ = false;
+};
+
+// The lock file's name for the X server of `display`. Window ids are unique
+// across a server's screens, so ":1.0" and ":1.1" share a file, as do ":1"
+// and "unix:1"; what else the name holds becomes a plain file name.
+std::string window_lock_file(std::string display);
+
+}  // namespace kestro::fltk

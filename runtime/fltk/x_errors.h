@@ -1,0 +1,36 @@
+// How kestro ends on X errors when it runs as a hack, in place of Xlib's
+// default (print, then exit(1) through atexit handlers) and FLTK's (print a
+// warning and carry on drawing into whatever failed).
+//
+// A hack draws into a window that belongs to someone else, who may destroy it
+// at any moment: the xscreensaver daemon when it unblanks, the settings
+// program when its preview changes. Then the hack's work is over, and it ends
+// as the saver ends: at once, with status 0, silently. Any other error is a
+// fault of kestro's own requests: it says on standard error what failed and
+// ends with status 1. So does a lost connection to the X server.
+//
+// Xlib calls its handlers with no context of ours, so the host window's id is
+// kept in this file: the one X error policy the process has.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace kestro::fltk {
+
+// Says on standard error what failed, and ends the program with status 1.
+[[noreturn]] void end_with_message(const std::string& message);
+
+// Opens $DISPLAY, or ends the program with a message saying it cannot.
+Display* open_display_or_end();
+
+// From now on, BadWindow and BadDrawable on `host` end the program with 0;
+// every other error, and a lost connection, with a message and 1.
+void end_on_x_errors(Window host);
+
+// As above, for a program that draws into a window of its own only: every
+// error is a fault.
+inline void end_on_any_x_error() { end_on_x_errors(None); }
+
+}  // namespace kestro::fltk
