@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form_GotFocus: the endless six-phase choreography of the stage sprite.
 //
 // Each gain of focus drops the run that waits and starts over at the first step

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tmrSaver_Timer: every tick advances FrameNo and gives the stage sprite the
 // next frame of the set AnimMode selects. It never moves the sprite.
 #include "saver/frm_saver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paced script: a coroutine that the binding's loop drives.
 //
 // A script may await another script (a part of it, such as one row of steps);

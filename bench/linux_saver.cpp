@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestro on X11, measured: for each screen size, a private Xvfb and one "/s".
 // Prints, side by side:
 //   - the time from starting kestro to the first frame on the screen;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How fast the simulator runs the program: virtual seconds per real second for
 // full cycles at 1024 x 768, with and without writing the trace, and the peak
 // resident memory. Prints figures; it passes or fails nothing.

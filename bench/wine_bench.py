@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Kestro.scr under Wine: movement steps per second during the row sweep, the
 saver's share of one CPU core while it runs, and the size of the image.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes OUTPUT: a C++ source holding every file of ASSET_DIR listed in ASSETS
 # (paths relative to ASSET_DIR, separated by '|'), with the lookup functions of
 # runtime/common/assets.h. Run in script mode at build time.

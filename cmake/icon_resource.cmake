@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes OUTPUT: resource statements for the single-image icon file ICON, as
 # icon group GROUP_ID holding icon IMAGE_ID. windres numbers the images of an
 # ICON statement itself, so the two resources are spelled out as raw data.

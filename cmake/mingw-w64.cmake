@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building Kestro.scr for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64).
 # Everything is linked statically, so the program needs no DLL beyond Windows' own.
 set(CMAKE_SYSTEM_NAME Windows)

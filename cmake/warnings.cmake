@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Warnings on for the project's own code (not for what it includes from the
 # system). Errors only where we choose: the presets that tools/test.sh builds
 # turn KESTRO_WERROR on; a packager's or a newcomer's build keeps going, since

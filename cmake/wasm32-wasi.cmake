@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building the web module: clang 14 for wasm32-wasi with Debian's wasi-libc,
 # libc++ and compiler runtime (wasi-libc, libc++-14-dev-wasm32, libc++abi-14-dev-wasm32,
 # libclang-rt-14-dev-wasm32, lld-14), which clang finds in their Debian places.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/frm_config.h"
 
 #include "saver/saver_layout.h"

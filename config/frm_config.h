@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options dialog: it says there are no options and offers Okay, which ends
 // the program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The contract the program logic runs on.
 //
 // The logic (startup/, saver/, animation/, config/) sees this header and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "saver/frm_saver.h"
 
 #include "saver/saver_layout.h"

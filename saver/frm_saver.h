@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver window: its layout's elements, its variables, and its handlers.
 // The choreography (Form_GotFocus) and the frame cycler (tmrSaver_Timer) are
 // defined under animation/; the input and focus-lost handlers here.

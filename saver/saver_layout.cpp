@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "saver/saver_layout.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver window as laid out: a borderless black window holding the stage
 // sprite, the banner, the hidden frame holders, the blank sprite and the timer.
 #pragma once

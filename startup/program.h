@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start-up: Main reads the command line and opens the options
 // dialog, the saver, or nothing.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that the named purposes need (sections of
 # tools/packages.txt, such as "build linux") and that are missing, as root or
 # through sudo. Quiet when everything is there already.

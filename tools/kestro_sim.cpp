@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestro-sim: the program on the simulated binding, writing its trace to
 // standard output. Exit status 0 for any run that ended; 2 for unreadable options;
 // 1 when the trace cannot be written (the run stops there).

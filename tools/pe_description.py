@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes a description string into a PE image and points data-directory entry 7 at it.
 
 usage: pe_description.py IMAGE TEXT

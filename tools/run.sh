@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds kestro, and runs the saver ("kestro /s") on
 # this X display; the fourth key press, click or pointer movement ends it.
 # Without a display that answers, it says so and draws the preview strip of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestro-sim's command line:
 //   kestro-sim [--screen WxH] [--seconds T] [--other-copy] [--at T:EVENT]... [--] [COMMAND-LINE]
 // Options start with "--"; the first other argument (or everything after "--")

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds both products and runs every test: unit tests (also under the
 # sanitizers), a Release build with g++ and a build with clang++, the Linux
 # end-to-end tests under Xvfb, the Windows ones under Wine, the web page's in

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The banner: a picture of a desktop application's window, 400 x 272.
 
 Title bar with a folder icon and the three window buttons, a menu bar, a white

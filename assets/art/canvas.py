@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A paletted canvas and the few drawing operations the figure and icon need."""
 import math
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The figure: a small skeleton posed by angles and dressed with parts.
 
 Limb lengths and widths live here, once, so every pose keeps the same

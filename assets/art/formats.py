@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Writers for the picture files: 4-bit and 24-bit BMP, 4-bit ICO, 1-bit CUR.
 
 Every writer returns the file as bytes and is deterministic: the same pixels

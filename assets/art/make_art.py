@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws every picture of assets/ from the text sources beside this script.
 
     python3 assets/art/make_art.py [OUTPUT_DIR]     (default: assets/)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reads poses.txt: named poses, and the frames drawn from them.
 
     pose NAME [like OTHER]     a pose; indented lines below are its settings,

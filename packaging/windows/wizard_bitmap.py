@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Writes the picture on the installer's first and last pages: the figure of
 one frame (its black margins cut off), enlarged three times, on black, at the
 size those pages show (164 x 314 pixels, 24-bit BMP).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures of assets/, embedded at build time, and their decoding into
 // plain pixels. Any binding may use this; the program logic never does.
 #pragma once

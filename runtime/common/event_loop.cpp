@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/common/event_loop.h"
 
 #include <algorithm>

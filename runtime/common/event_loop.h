@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one event loop every binding runs, and the table a binding fills in.
 //
 // A round: the binding pumps its pending events (which call the program's

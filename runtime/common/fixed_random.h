@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's random sequence: one fixed generator, never seeded, giving the
 // same numbers on every run and on every platform (the bit mixing below is ours,
 // so no library's distribution can change it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/common/loaded_window.h"
 
 namespace kestro::rt {

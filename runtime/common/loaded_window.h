@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core of a loaded window, the same in every binding: its layout, the sink
 // that handles its events, one sprite per element with a picture object of its
 // own, and the layout's timers, each ticking from its previous deadline so it

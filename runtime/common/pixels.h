@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Twips to whole pixels: the one rule every binding and the preview use.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/fltk/dialog_widgets.h"
 
 #include <FL/Fl.H>

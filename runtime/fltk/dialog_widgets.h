@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The widgets that labels, frames and push buttons of a layout become. FLTK has
 // no captioned group box and wraps label text without regard to whole lines,
 // so those two are drawn here; the button adds activation by Enter to FLTK's

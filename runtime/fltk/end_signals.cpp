@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/fltk/end_signals.h"
 
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals that end kestro: SIGTERM, SIGINT and SIGHUP with their default
 // action, so no handler runs and nothing can hang on the way out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/fltk/fltk_picture.h"
 
 #include <algorithm>

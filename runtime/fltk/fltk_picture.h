@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A decoded picture of the FLTK binding: the pixels as an FLTK image, made once
 // when a window is loaded. Opaque pictures are kept without an alpha channel so
 // they are copied, not blended; a picture with no visible pixel at all (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/fltk/fltk_platform.h"
 
 #include <FL/Fl.H>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FLTK binding's platform: the command line, the single-copy answer, the
 // screen, windows, the clock (steady_clock, in nanoseconds), the fixed random
 // sequence, and the loop host that the common event loop drives.

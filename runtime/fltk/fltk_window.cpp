@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/fltk/fltk_window.h"
 
 #include <FL/Fl.H>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A loaded window of the FLTK binding: the common core (layout, sink, sprites,
 // timers) with FLTK pictures, and the native window built from the layout but
 // not yet shown.

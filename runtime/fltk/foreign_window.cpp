@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/fltk/foreign_window.h"
 
 #include <FL/Fl.H>

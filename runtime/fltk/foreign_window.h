@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver drawn into a window another program made: the window that the
 // xscreensaver daemon or its settings program hands a hack, or the root window.
 // The saver's screen is that window: its size is the window's and follows it

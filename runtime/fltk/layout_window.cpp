@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/fltk/layout_window.h"
 
 #include <FL/Fl.H>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The native FLTK window of a loaded layout: its background, its sprites (drawn
 // by a SpriteScene beneath every widget, which suits both of the program's
 // layouts) and its widgets, and the translation of FLTK events into the calls

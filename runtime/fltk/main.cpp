@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestro: the program on the FLTK binding, for Linux/X11, with the program's
 // own command line ("/s", "/c"). The xscreensaver hack is hack/hack_main.cpp.
 //

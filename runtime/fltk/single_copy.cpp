@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two lock files in one private folder:
 //   kestro.lock  every copy holds a shared lock on it for the rest of its life;
 //   kestro.gate  held exclusively for the moment a joining copy asks whether

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One copy of kestro at a time, per user: every copy that opens a window or
 // asks about other copies holds a shared lock on a lock file for the rest of its
 // life; a copy that joins while another holds it learns so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/fltk/sprite_scene.h"
 
 #include <FL/fl_draw.H>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sprites of a window as drawn: which rectangles changed since they were
 // last drawn, and drawing them into whatever FLTK surface is current.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/fltk/window_lock.h"
 
 #include <cctype>

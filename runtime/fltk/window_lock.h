@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One copy of the hack per target window. The xscreensaver daemon runs one
 // hack per screen, each in a window of its own, and the settings program one
 // in its preview: copies in different windows run side by side, and a copy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/fltk/x_errors.h"
 
 #include <cerrno>   // program_invocation_short_name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How kestro ends on X errors when it runs as a hack, in place of Xlib's
 // default (print, then exit(1) through atexit handlers) and FLTK's (print a
 // warning and carry on drawing into whatever failed).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/sim/sim_platform.h"
 
 #include <algorithm>

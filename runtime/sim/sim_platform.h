@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated binding: the whole program, headless and deterministic.
 //
 // It runs the common event loop. Its clock is virtual, in whole microseconds, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/sim/sim_window.h"
 
 namespace kestro::sim {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window of the simulated binding: the loaded window's core, with a picture
 // object per sprite that keeps its pixels (previews draw from them), and no
 // native window at all.

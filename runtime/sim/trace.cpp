@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/sim/trace.h"
 
 #include <charconv>

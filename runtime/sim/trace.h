@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulator's trace: JSON Lines on a stream, one record a line, numbers in
 // twips and seconds. A state record is written whenever what the saver window
 // shows (the stage sprite's rectangle and picture, the banner) has changed.

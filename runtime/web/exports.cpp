@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web module's entry points, which the page calls. Each instance of the
 // module runs one program: the page makes a new instance to run it again.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page's module (host/kestro.js) gives the web module: its clock, its
 // screen, the drawing of windows and pictures, and the way out. Strings travel
 // as UTF-8 bytes and a length; colours as 0xRRGGBB; positions in screen pixels.

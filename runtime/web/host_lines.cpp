@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/web/host_lines.h"
 
 #include "runtime/web/host_imports.h"

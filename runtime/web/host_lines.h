@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stream buffer that hands each finished line to the page, where the trace
 // is collected as an array of lines.
 #pragma once

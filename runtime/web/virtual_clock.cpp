@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/web/virtual_clock.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's test mode: the program on the simulator's virtual clock, exactly
 // as kestro-sim runs it, its trace handed to the page line by line.
 #pragma once

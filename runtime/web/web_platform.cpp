@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/web/web_platform.h"
 
 #include <cmath>

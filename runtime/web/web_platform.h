@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web binding: the program in a browser page, through the functions the
 // page's module gives it (host_imports.h).
 //

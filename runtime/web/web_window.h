@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window of the web binding: the loaded window's core, shown by the page.
 // Its sprites are painted on a canvas of the window's size (the whole screen
 // for a maximized window), a changed sprite's old and new places repainted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text between the program (UTF-8) and Windows (UTF-16), and the program's
 // command-line text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/win32/wait_timer.h"
 
 #include <timeapi.h>

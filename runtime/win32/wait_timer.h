@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loop's sleep: blocks until a message arrives or a deadline passes,
 // whichever comes first, without spinning.
 //

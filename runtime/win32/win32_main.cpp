@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestro.scr's entry point: the Win32 binding runs the program's Main once,
 // then dispatches while a window is open. The DPI awareness that keeps the
 // pictures unscaled comes from the manifest (startup/kestro.manifest), as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures of the Win32 binding: decoded once into a 32-bit DIB section that
 // the window blits unstretched; and the mouse pointer made from a CUR asset.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 binding of the runtime contract.
 //
 // One thread runs the common event loop. The pump dispatches every pending

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creating a Win32Window from its layout: the native window, its controls, its
 // sprites and timers; showing it; reading its geometry.
 #include "runtime/win32/win32_window.h"

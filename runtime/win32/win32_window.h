@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window of the Win32 binding, built from a layout.
 //
 // A layout without border and title bar becomes a borderless top-most popup;

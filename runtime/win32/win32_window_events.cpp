@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window procedure of a Win32Window: native messages become calls of the
 // program's handlers; everything else gets the usual handling.
 //

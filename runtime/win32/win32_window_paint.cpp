@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing a Win32Window: the background, then its visible sprites from the
 // bottom of the stacking order up, each picture blitted unstretched, through
 // an off-screen copy of the client area so nothing flickers.

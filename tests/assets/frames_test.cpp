@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The animation frames as stored in assets/frames: size, depth, the shared
 // palette, black surroundings, the groups of frames with identical pixels, and
 // the pushing frames' hands.

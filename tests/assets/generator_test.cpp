@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed pictures are what assets/art/make_art.py makes from its sources:
 // run it into a fresh folder and compare every file, byte for byte.
 #include <gtest/gtest.h>

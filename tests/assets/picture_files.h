@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the picture files as stored, field by field, for the checks of the
 // asset tests (decode_asset gives colours only; these tests need palette
 // indices and header fields).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The banner, the program icon and the blank pointer as stored in assets/.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which command lines open what: anything but "/c" and "/s" ends at once with
 // no window and no file made, and "/s" ends at once beside another copy.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "/c": the options dialog as laid out, and the ways it ends the program.
 #include <gtest/gtest.h>
 #include <X11/Xatom.h>

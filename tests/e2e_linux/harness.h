@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the end-to-end tests of kestro on X11 stand on: a private Xvfb per test
 // (on a free display number that Xvfb picks itself), kestro and the X tools
 // started as processes with exact argument bytes, screenshots taken with

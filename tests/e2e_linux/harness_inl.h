@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inline part of harness.h.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver's input: three key presses, three clicks and three pointer moves
 // leave it running; one more of any kind ends it, and a held key's auto-repeat
 // counts. Motion to where the pointer already is does not count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "/s" on a private X server: the window, what it shows, the pointer, the focus
 // restart, another client hiding the window, and how the saver ends on signals
 // and on losing the X server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the web page's tests share: the built page served from 127.0.0.1 by
 // Python's http.server (as the README tells users to serve it), Debian's
 // chromium, headless, driven by puppeteer-core, kestro-sim for the traces to

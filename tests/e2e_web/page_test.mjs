@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page on the real clock in headless Chromium: what it draws, the input
 // and focus it takes, the dialog, the end and the run after it. The trace
 // (?trace) says what the program shows; screenshots say what the page shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's virtual-clock mode against kestro-sim: for the same screen,
 // seconds and events, the trace the page collects equals kestro-sim's output,
 // line for line and byte for byte.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Command lines other than "/c" and "/s" end Kestro.scr at once, without a window.
 
 usage: command_line_test.py   (environment: see wine_harness.settings)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The options dialog of Kestro.scr ("/c") under Wine: its look, and every way it ends.
 
 usage: dialog_test.py   (environment: see wine_harness.settings)

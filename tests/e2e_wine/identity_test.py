@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Kestro.scr's identity as Windows reads it, read back with pefile.
 
 usage: identity_test.py   (KESTRO_SCR: the image; KESTRO_ASSETS: the assets folder;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Kestro's installer under Wine: what it installs and registers, the current
 screen saver it sets and gives back, the installed Kestro.scr running, and the
 pages of an interactive install.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Makes the Wine prefix the end-to-end tests share, once per test run.
 
 usage: prefix_setup.py PREFIX_DIR

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """tools/release/windows.sh: the Windows downloads it writes, what the zip holds,
 and the installer's own identity, read back with pefile.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The saver of Kestro.scr ("/s") under Wine: the screen it covers, the moving
 figure, the blank pointer, the input that ends it, and the rule of one copy.
 

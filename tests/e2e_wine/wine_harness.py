@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs Kestro.scr under Wine on a private X server, and looks at what it shows.
 
 Shared by the end-to-end tests and the benchmark. Every X server is a fresh

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The hack's command line, form by form: each draws the saver into the window
 # it names, on black, and nowhere else, and makes no window of its own; only
 # -window (and no option at all) makes one, titled "Kestro".

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Command lines and window ids the hack must refuse. A wrong command line, an
 # id written wrongly, a display that is not there: a message on standard error
 # and status 1. A well-formed id of a window that is not there (any more) is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # kestro under the real xscreensaver daemon, on an X server with two screens,
 # installed as cmake --install puts it: a private ~/.xscreensaver whose
 # programs list holds "kestro -root" alone, as the README says. Told to blank,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The hack in a window another client made, as the xscreensaver daemon starts
 # it: the figure moves inside that window on black and nowhere else, kestro
 # grabs nothing, repaints what was covered, and SIGTERM ends it. One copy per

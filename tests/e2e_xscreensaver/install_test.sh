@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # cmake --install puts the hack where Debian's xscreensaver daemon looks for
 # hacks, and its description where xscreensaver looks for descriptions, named
 # and shaped as the daemon's own: <name>.xml, name = the program, command

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the xscreensaver end-to-end tests: a private X server, a scratch
 # folder, process waits and screenshot arithmetic. Sourced, not run. With
 # KESTRO_KEEP_SCRATCH set, the scratch folder (screenshots, logs) is kept.

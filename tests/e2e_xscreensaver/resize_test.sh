@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window kestro draws into is resized, larger and smaller, as the settings
 # program's preview pane or a change of screen size does it: within a second
 # the whole window is black again, with none of the host's colour left where

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # kestro in xscreensaver's settings program, the real one under Xvfb, with
 # kestro installed as cmake --install puts it and chosen in ~/.xscreensaver
 # ("kestro -root", as the README says). The program previews the chosen hack

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window kestro draws into disappears under it (the daemon went away, or
 # destroyed its window): kestro ends at once, cleanly and silently, whichever
 # step of the choreography it is in. The X server going away is another

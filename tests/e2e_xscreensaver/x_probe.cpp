@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small X client for the end-to-end tests, in the role the xscreensaver
 // daemon plays for a hack, and as a witness of what the hack does:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replaces the global operator new and delete to count live allocations, so a
 // test can show that repeated work leaves nothing behind.
 #include "allocation_count.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choreography as the saver window shows it: rows, steps, banner, spots,
 // spins, pacing, and restarts when the focus comes back.
 #include <gtest/gtest.h>

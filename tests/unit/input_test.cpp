@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input ends the saver on the fourth event of a kind; focus flips restart the
 // choreography without piling up runs.
 #include <gtest/gtest.h>

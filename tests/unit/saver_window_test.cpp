@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver window as loaded, its pictures' identity, the frame cycler and the
 // input and focus handlers, driven directly on a loaded window.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the whole program on the simulated binding and keeps what the saver
 // window showed at each dispatch, for tests that check the choreography.
 #pragma once

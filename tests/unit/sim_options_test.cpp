@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestro-sim's own options: what it reads, and what it refuses.
 #include <gtest/gtest.h>
 

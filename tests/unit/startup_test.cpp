@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: which command lines open what, the other-copy rule, and the state
 // of the saver window when it is first shown.
 #include <gtest/gtest.h>

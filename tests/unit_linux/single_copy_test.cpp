@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-user lock behind "another copy is running". Each SingleCopy is one
 // copy's hold on the lock; the copies of a case run in a child process as an
 // ordinary user (as root, user 65534: root may write where others may not, so

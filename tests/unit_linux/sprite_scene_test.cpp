@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the FLTK binding redraws after sprites change: each changed sprite's old
 // and new rectangles, nothing for what did not change or cannot be seen.
 #include <gtest/gtest.h>

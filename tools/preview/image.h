@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An RGBA image for the preview sheets: pasting pictures at a scale, boxes,
 // labels in a small vector font (stb_easy_font), and writing PNG (stb_image_write).
 #pragma once

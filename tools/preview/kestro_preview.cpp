@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestro-preview: renders the program's own pictures for people to look at.
 //   kestro-preview OUTPUT_DIR   writes OUTPUT_DIR/frames.png and OUTPUT_DIR/strip.png
 #include <exception>

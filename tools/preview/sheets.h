@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two preview pictures: every frame of the saver window, and what the
 // window shows at a few moments of each phase of its choreography.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes Kestro's Windows downloads into DIST_DIR: the installer
 # (Kestro-<version>-setup.exe) and the zip (Kestro-<version>-windows.zip).
 # Builds the windows preset first; the version is the CMake project's.

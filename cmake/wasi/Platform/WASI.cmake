@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A WASI program is one .wasm module, linked statically.
 set(CMAKE_EXECUTABLE_SUFFIX ".wasm")
 set(CMAKE_STATIC_LIBRARY_PREFIX "lib")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestro as an xscreensaver hack: the same program as the standalone kestro,
 // always with its saver command line "/s", shown where the hack's options say
 // (hack_options.h): in a window of its own, or drawn into a window another

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/fltk/hack/hack_options.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The xscreensaver hack's command line, as xscreensaver's own hacks read theirs:
 //
 //   -root            draw into $XSCREENSAVER_WINDOW, or into the root window

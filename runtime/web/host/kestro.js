@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestro in a browser: the page's side of the web binding (runtime/web).
 // MIT License, (c) The Kestro Authors.
 //
