@@ -268,7 +268,8 @@ install_kestro() {
 hacks_of() {
     local pid
     for pid in $(pgrep -u "$hack_user" -x kestro || true); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "HOME=$1" && echo "$pid"
+        # A hack may end between pgrep and the read: the shell's own complaint is hushed too.
+        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "HOME=$1" && echo "$pid"
     done
     return 0
 }
