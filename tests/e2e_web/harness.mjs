@@ -9,6 +9,7 @@
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 const env = (name) => {
@@ -38,6 +39,22 @@ export function launch() {
     // Chromium's sandbox refuses to run as root, as CI runs.
     args: process.getuid() === 0 ? ['--no-sandbox'] : [],
   });
+}
+
+// For the tests of the enclosing describe(): the page served and a browser,
+// started before them and stopped after them. Read `site.server` and
+// `site.browser` inside the tests.
+export function servedPage() {
+  const site = {};
+  before(async () => {
+    site.server = await serve();
+    site.browser = await launch();
+  });
+  after(async () => {
+    await site.browser?.close();
+    site.server?.stop();
+  });
+  return site;
 }
 
 // The page's query for a run: { clock, cmd, screen, seconds, at: [...], flags: [...] }.

@@ -3,10 +3,10 @@
 // and focus it takes, the dialog, the end and the run after it. The trace
 // (?trace) says what the program shows; screenshots say what the page shows.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  assetOf, launch, pixels, query, screenshotPath, serve, toPixels, trace, waitUntilDone,
+  assetOf, pixels, query, screenshotPath, servedPage, toPixels, trace, waitUntilDone,
 } from './harness.mjs';
 
 const events = (lines) => lines.filter((r) => r.event).map((r) => r.event);
@@ -42,20 +42,12 @@ const lit = (rgb) => {
 };
 
 describe('real clock', () => {
-  let server, browser;
-  before(async () => {
-    server = await serve();
-    browser = await launch();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.stop();
-  });
+  const site = servedPage();
 
   async function open(run, viewport = { width: 800, height: 600 }) {
-    const page = await browser.newPage();
+    const page = await site.browser.newPage();
     await page.setViewport(viewport);
-    await page.goto(server.url + query(run));
+    await page.goto(site.server.url + query(run));
     return page;
   }
 
@@ -105,7 +97,7 @@ describe('real clock', () => {
     async () => {
       const page = await open({ screen: '320x240', flags: ['trace'] });
       await pushing(page);
-      const other = await browser.newPage();
+      const other = await site.browser.newPage();
       await other.bringToFront();
       await page.waitForFunction(() => window.kestroTrace.some((l) => l.includes('focus-lost')));
       await page.bringToFront();

@@ -3,9 +3,9 @@
 // seconds and events, the trace the page collects equals kestro-sim's output,
 // line for line and byte for byte.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launch, query, serve, simulate, waitUntilDone } from './harness.mjs';
+import { query, servedPage, simulate, waitUntilDone } from './harness.mjs';
 
 const runs = [
   { name: 'the focus lost and regained', cmd: '/s', screen: '640x480', seconds: '30',
@@ -21,20 +21,12 @@ const runs = [
 ];
 
 describe('virtual clock', () => {
-  let server, browser;
-  before(async () => {
-    server = await serve();
-    browser = await launch();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.stop();
-  });
+  const site = servedPage();
 
   for (const run of runs) {
     test(`${run.name}: the trace equals kestro-sim's`, async () => {
-      const page = await browser.newPage();
-      await page.goto(server.url + query({ ...run, clock: 'virtual' }));
+      const page = await site.browser.newPage();
+      await page.goto(site.server.url + query({ ...run, clock: 'virtual' }));
       await waitUntilDone(page);
       const lines = await page.evaluate(() => window.kestroTrace);
       const expected = simulate(run).lines;
@@ -46,8 +38,8 @@ describe('virtual clock', () => {
 
   test('options kestro-sim cannot read: the page says what kestro-sim says', async () => {
     const run = { cmd: '/s', seconds: '12.3456789' };
-    const page = await browser.newPage();
-    await page.goto(server.url + query({ ...run, clock: 'virtual' }));
+    const page = await site.browser.newPage();
+    await page.goto(site.server.url + query({ ...run, clock: 'virtual' }));
     await waitUntilDone(page);
     assert.deepEqual(await page.evaluate(() => window.kestroTrace), []);
     const said = await page.$eval('#notice', (n) => n.textContent);
