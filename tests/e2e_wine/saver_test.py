@@ -11,12 +11,25 @@ import unittest
 import wine_harness
 
 SCREEN = wine_harness.SCREEN
+DIALOG_TITLE = "Kestrova Screen Saver"
+WHITE, BLUE = (255, 255, 255), (0, 0, 255)
+BANNER, NO_BANNER = 20000, 5000   # white pixels on the screen: the whole banner has some 75000
 
 # Three inputs of each kind, interleaved; a system key (Alt) and an X button among them.
 FIRST_NINE = [("key", "a"), ("button", 1), ("move", (100, 100)),
               ("key", "alt"), ("button", 3), ("move", (220, 160)),
               ("key", "F1"), ("button", 9), ("move", (340, 220))]
 FOURTH = {"key": ("key", "Return"), "button": ("button", 8), "move": ("move", (460, 280))}
+
+
+def blacked_out(shot, box):
+    """The screenshot with the box (x, y, width, height) black: what shows around a window there."""
+    x, y, w, h = box
+    x0, x1 = max(x, 0), min(x + w, shot.width)
+    rgb = bytearray(shot.rgb)
+    for row in range(max(y, 0), min(y + h, shot.height)):
+        rgb[3 * (row * shot.width + x0):3 * (row * shot.width + x1)] = bytes(3 * (x1 - x0))
+    return wine_harness.Image(shot.width, shot.height, bytes(rgb))
 
 
 class Saver(wine_harness.WineTestCase):
@@ -87,20 +100,46 @@ class Saver(wine_harness.WineTestCase):
                 self.assertEqual(proc.returncode, 0)
 
     def test_regaining_the_focus_starts_the_dance_over(self):
-        # The banner's large white area shows only in the first phase.
-        white = lambda: self.server.screenshot().count((255, 255, 255), (0, 0) + SCREEN)
+        # The banner's large white area shows only in the first phase, which comes round again
+        # only after a minute and more. Wine maps the window a moment before its first picture
+        # reaches the screen, black all over: see the banner come before waiting for it to go.
+        white = lambda shot: shot.count(WHITE, (0, 0) + SCREEN)
+        white_now = lambda: white(self.server.screenshot())
         proc, _ = self.start_saver()
-        self.assertTrue(wine_harness.wait_until(lambda: white() < 5000, 20), "the first phase ends")
+        self.assertTrue(wine_harness.wait_until(lambda: white_now() > BANNER, 20), "the banner is pushed")
+        self.assertTrue(wine_harness.wait_until(lambda: white_now() < NO_BANNER, 60), "the first phase ends")
         # The options dialog of another copy takes the focus; a click gives it back to the saver.
         dialog = self.wine.start("/c")
         self.addCleanup(wine_harness.stop, dialog)
-        self.assertTrue(wine_harness.wait_until(lambda: self.server.windows(name="Kestrova Screen Saver"), 20))
-        time.sleep(0.5)
-        self.assertLess(white(), 5000, "losing the focus restarts nothing")
+        found = wine_harness.wait_until(lambda: self.server.windows(name=DIALOG_TITLE), 20)
+        self.assertTrue(found, "the dialog opens")
+        box = self.server.geometry(found[0])
+        # The dialog takes the focus before it paints, so once its text shows the saver has been
+        # told. The saver handles what it was told before it draws its next step, and a restart
+        # draws the banner with that step; but Wine may put a step drawn before the message on the
+        # screen after it, so watch two steps go by, beside the dialog, whose own pixels do not count.
+        self.assertTrue(wine_harness.wait_until(lambda: self.server.screenshot().count(BLUE, box) > 200, 20),
+                        "the dialog shows its text")
+        for shot in self.saver_steps(hiding=box, steps=2):
+            self.assertLess(white(shot), NO_BANNER, "losing the focus restarts nothing")
         self.server.click(1, at=(SCREEN[0] - 100, SCREEN[1] - 100))
-        self.assertTrue(wine_harness.wait_until(lambda: white() > 20000, 5), "the banner is pushed again")
+        self.assertTrue(wine_harness.wait_until(lambda: white_now() > BANNER, 20), "the banner is pushed again")
         self.server.screenshot(os.path.join(self.out_dir, "focus-regained.png"))
         self.assert_running(proc, "one click counts, and only once")
+
+    def saver_steps(self, hiding, steps):
+        """Screenshots with the box `hiding` blacked out: one now, then one after each of `steps` changes."""
+        shots = [blacked_out(self.server.screenshot(), hiding)]
+
+        def changed():
+            shot = blacked_out(self.server.screenshot(), hiding)
+            return shot if shot.rgb != shots[-1].rgb else None
+
+        for _ in range(steps):
+            shot = wine_harness.wait_until(changed, 20)
+            self.assertIsNotNone(shot, "the saver draws on")
+            shots.append(shot)
+        return shots
 
     def test_second_copy(self):
         proc, _ = self.start_saver()
@@ -112,7 +151,7 @@ class Saver(wine_harness.WineTestCase):
         # Only the saver asks for another copy: the dialog opens beside it.
         dialog = self.wine.start("/c")
         self.addCleanup(wine_harness.stop, dialog)
-        self.assertTrue(wine_harness.wait_until(lambda: self.server.windows(name="Kestrova Screen Saver"), 20))
+        self.assertTrue(wine_harness.wait_until(lambda: self.server.windows(name=DIALOG_TITLE), 20))
 
 
 if __name__ == "__main__":
