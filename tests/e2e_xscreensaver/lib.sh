@@ -166,14 +166,15 @@ if "$X_PROBE" placeholders; then
     note "the pictures are still black placeholders: the figure is not looked for"
 fi
 
-# Watches a saver surface (a window id, or "root") for about three seconds,
-# in six screenshots named PREFIX.N.png. Every one is at least half black (the
+# Watches a saver surface (a window id, or "root") for three seconds or more,
+# in ten screenshots named PREFIX.N.png. Every one is at least half black (the
 # banner may cover much of a small surface) and shows nothing of the colour OLD
 # (if given) that was there before; the figure shows whole in some of them (it
 # may be half off an edge at any one moment), and they are not all the same.
 expect_saver_shown() {
     local target=$1 old=$2 prefix=$3 n sig total nonblack colour first="" figure=0 moved=false
-    for ((n = 1; n <= 6; n++)); do
+    # Ten looks over three seconds and more: on a busy machine a look may take a while.
+    for ((n = 1; n <= 10; n++)); do
         shot "$target" "$prefix.$n.png"
         read -r sig total nonblack colour < <(pixel_counts "$prefix.$n.png" "$old")
         [ $((nonblack * 2)) -le "$total" ] || fail "$prefix.$n.png: $nonblack of $total pixels are not black"
@@ -185,7 +186,7 @@ expect_saver_shown() {
     done
     $placeholders && return 0
     [ "$figure" -gt 0 ] || fail "$prefix: the figure never showed whole"
-    $moved || fail "$prefix: nothing moved in three seconds"
+    $moved || fail "$prefix: nothing moved in ten looks"
 }
 
 # Waits up to five seconds for kestro to have drawn on a surface: none of the

@@ -27,7 +27,9 @@ note "the X server ends"
 env -u XSCREENSAVER_WINDOW "$KESTRO_HACK" -root 2>"$scratch/stderr" &
 kestro_pid=$!
 track "$kestro_pid"
-sleep 0.5
+# Connected and drawing before the server goes: a slow start would otherwise
+# meet no server at all, which is another failure.
+expect_drawn root "" "$scratch/root-drawn"
 kill -0 "$kestro_pid" 2>/dev/null || fail "kestro ended on the root window"
 kill "$xvfb_pid"
 wait_end "$kestro_pid" 3 || fail "kestro still runs without its X server"
