@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "runtime/sim/sim_platform.h"
-#include "tools/sim_options.h"
+#include "runtime/sim/sim_options.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

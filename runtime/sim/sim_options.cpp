@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/sim_options.h"
+#include "runtime/sim/sim_options.h"
 
 #include <charconv>
 
