@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "tools/sim_options.h"
+#include "runtime/sim/sim_options.h"
 
 #include <charconv>
+
+#include "runtime/common/quoted.h"
 
 namespace kestro::sim {
 namespace {
@@ -19,7 +21,7 @@ std::optional<int> parse_pixels(std::string_view text) {
 
 std::optional<EventKind> parse_event(std::string_view name) {
     for (EventKind k : {EventKind::focus_lost, EventKind::focus_gained, EventKind::key_down,
-                        EventKind::mouse_down, EventKind::mouse_move, EventKind::click})
+                        EventKind::button_down, EventKind::pointer_at, EventKind::click})
         if (name == event_name(k)) return k;
     return std::nullopt;
 }
@@ -92,7 +94,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
                             "mouse-down, mouse-move, click");
             out.options.events.push_back({*us, *kind});
         } else {
-            return fail("unknown option " + a);
+            return fail("unknown option " + rt::quoted(a));
         }
     }
     for (std::size_t first = i; i < args.size(); ++i)
