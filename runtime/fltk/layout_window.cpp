@@ -53,6 +53,10 @@ int LayoutWindow::handle(int event) {
     }
 }
 
+void LayoutWindow::input_from_cover(int event) {
+    if (takes_input_ && event != FL_FOCUS && event != FL_UNFOCUS) deliver(event, false);
+}
+
 // FLTK gathers the motion events it reads at once into one FL_MOVE, sent after
 // the others (so fl_xevent no longer tells its kind); the event position is
 // that of the last of them.
