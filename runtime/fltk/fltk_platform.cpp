@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "runtime/common/input.h"
 #include "runtime/fltk/fltk_window.h"
 #include "runtime/fltk/foreign_window.h"
 #include "runtime/fltk/x_errors.h"
@@ -95,7 +96,7 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
         // The daemon's window, already shown; the daemon keeps input and focus
         // to itself, so the saver counts as focused from the start.
         host_->show(w);
-        w.sink().focus_gained();
+        rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
         if (style == rt::ShowStyle::modal) run();
         return;
     }
@@ -105,7 +106,7 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
     if (w.own_window()) {
         // It takes no input, focus included, so the saver counts as focused
         // from the start, as in the daemon's window.
-        w.sink().focus_gained();
+        rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
     } else {
         if (Fl_RGB_Image* pointer = w.pointer()) native.cursor(pointer, 0, 0);
         if (w.layout().state == rt::WindowState::maximized) cover_other_monitors(w);
