@@ -45,6 +45,9 @@ public:
     // From now on no key, button, pointer or focus event reaches the handlers.
     void take_no_input() { takes_input_ = false; }
     int handle(int event) override;
+    // A key press, click or pointer move on a cover window (cover_windows.h),
+    // counted as if it were on this window.
+    void input_from_cover(int event);
     void draw() override;
     // Whether another client unmapped the window and it is not mapped again yet.
     bool unmapped_by_another() const { return unmapped_; }
