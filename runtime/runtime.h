@@ -114,7 +114,7 @@ struct ElementLayout {
     Font font{};
     int tab_index = -1;            // -1: takes no place in the tab order
     std::string container;         // label() of the frame it sits in; empty: the window
-    int interval_ms = 0;           // timers: enabled from load, ticking at this interval
+    int interval_ms = 0;           // timers: enabled from load, ticking at this interval; 0: off
 
     // "Name" or "Name(i)", as the program's own names are written.
     std::string label() const {
