@@ -21,7 +21,9 @@ lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings
 note "contents"
 # Every file and link in the package; folders are left to lintian.
 expected="/usr/bin/kestro
+/usr/bin/kestro-xscreensaver
 /usr/libexec/xscreensaver/kestro
+/usr/share/applications/screensavers/kestro.desktop
 /usr/share/doc/kestro/README.md.gz
 /usr/share/doc/kestro/changelog.Debian.gz
 /usr/share/doc/kestro/changelog.gz

@@ -30,7 +30,9 @@ fi
 # Where each installed file goes, relative to the prefix.
 expected=(
     bin/kestro
+    bin/kestro-xscreensaver
     libexec/xscreensaver/kestro
+    share/applications/screensavers/kestro.desktop
     share/xscreensaver/config/kestro.xml
     share/man/man6/kestro.6.gz
     share/doc/kestro/LICENSE
@@ -45,7 +47,7 @@ found=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
 [ "$found" = "$listed" ] || fail "files under the prefix that the manifest does not list: $(echo $found)"
 
 program=$prefix/bin/kestro hack=$prefix/libexec/xscreensaver/kestro
-for binary in "$program" "$hack"; do
+for binary in "$program" "$hack" "$prefix/bin/kestro-xscreensaver"; do
     [[ $(readelf -S "$binary") != *.symtab* ]] || fail "$binary is not stripped"
 done
 # Both load and run: a command line that is none of the program's own ends it at
@@ -53,6 +55,10 @@ done
 env -u DISPLAY "$program" /x || fail "the installed kestro failed to run"
 st=0; env -u DISPLAY "$hack" -no-such-option 2>/dev/null || st=$?
 [ "$st" -eq 1 ] || fail "the installed hack failed to run (status $st)"
+# The desktop entry names the hack where this install put it.
+entry=$prefix/share/applications/screensavers/kestro.desktop
+grep -qx "Exec=$hack --root" "$entry" || fail "the desktop entry runs: $(grep ^Exec "$entry")"
+desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 page=$prefix/share/man/man6/kestro.6.gz
 [[ $(zcat "$page") == *$'\n.TH KESTRO 6 '* ]] || fail "the manual page is not kestro(6)"
 # man -l with every groff warning on, as lintian renders it.
