@@ -24,11 +24,13 @@ expected="/usr/bin/kestro
 /usr/bin/kestro-xscreensaver
 /usr/libexec/xscreensaver/kestro
 /usr/share/applications/screensavers/kestro.desktop
+/usr/share/doc/kestro/README.Debian
 /usr/share/doc/kestro/README.md.gz
 /usr/share/doc/kestro/changelog.Debian.gz
 /usr/share/doc/kestro/changelog.gz
 /usr/share/doc/kestro/copyright
 /usr/share/lintian/overrides/kestro
+/usr/share/man/man1/kestro-xscreensaver.1.gz
 /usr/share/man/man6/kestro.6.gz
 /usr/share/xscreensaver/config/kestro.xml"
 contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { s = $6; for (i = 7; i <= NF; i++) s = s " " $i; sub(/^\./, "", s); print s }' | sort)

@@ -35,6 +35,7 @@ expected=(
     share/applications/screensavers/kestro.desktop
     share/xscreensaver/config/kestro.xml
     share/man/man6/kestro.6.gz
+    share/man/man1/kestro-xscreensaver.1.gz
     share/doc/kestro/LICENSE
     share/doc/kestro/README.md
     share/doc/kestro/CHANGELOG.md
@@ -61,7 +62,11 @@ grep -qx "Exec=$hack --root" "$entry" || fail "the desktop entry runs: $(grep ^E
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 page=$prefix/share/man/man6/kestro.6.gz
 [[ $(zcat "$page") == *$'\n.TH KESTRO 6 '* ]] || fail "the manual page is not kestro(6)"
+[[ $(zcat "$prefix/share/man/man1/kestro-xscreensaver.1.gz") == *$'\n.TH KESTRO-XSCREENSAVER 1 '* ]] ||
+    fail "the manual page is not kestro-xscreensaver(1)"
 # man -l with every groff warning on, as lintian renders it.
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=all -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "the manual page draws warnings: $warnings"
+for page in "$page" "$prefix/share/man/man1/kestro-xscreensaver.1.gz"; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=all -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$(basename "$page") draws warnings: $warnings"
+done
 echo "PASS"
