@@ -8,7 +8,7 @@
 // A pointer event counts as a move only when the pointer is somewhere else
 // than at the last move (or, before any, when the window was shown): X also
 // reports motion to where the pointer already is, as pointer-jiggling tools
-// make it, and FLTK sends moves of its own accord.
+// make it, and FLTK sends moves of its own accord (rt::PointerPlace).
 //
 // A window without a frame (the saver) that another client unmaps or
 // withdraws maps itself again and takes the focus back: unseen, it could no
@@ -27,6 +27,7 @@
 
 #include <climits>
 
+#include "runtime/common/input.h"
 #include "runtime/fltk/sprite_scene.h"
 #include "runtime/runtime.h"
 
@@ -46,7 +47,6 @@ public:
 private:
     void deliver(int event, bool used);
     void focus(bool gained);
-    bool pointer_moved();
     void unmapped();
     void mapped();
 
@@ -54,7 +54,7 @@ private:
     const SpriteScene& scene_;
     bool takes_input_ = true;
     bool focused_ = false;
-    int pointer_x_ = INT_MIN, pointer_y_ = INT_MIN;   // on the root window
+    rt::PointerPlace pointer_;   // on the root window
     bool mapping_again_ = false;
 };
 
