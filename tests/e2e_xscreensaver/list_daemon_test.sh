@@ -13,13 +13,8 @@ app_defaults=/etc/X11/app-defaults/XScreenSaver
 start_xvfb 800x600
 as_hack_user
 install_kestro
-# Without an install (not root), the name "kestro" finds the hack on the PATH.
-path=${installed_bin:-$(dirname "$hack_command")}:/usr/bin:/bin
-
-home="$scratch/home"
-mkdir -m 700 "$home" "$home/runtime"
-chown -R "$hack_user" "$home"
-as_user() { "${run_as[@]}" env -i HOME="$home" PATH="$path" "$@"; }
+make_home
+as_user() { "${run_as[@]}" env -i HOME="$home" PATH="$host_path" "$@"; }
 
 note "kestro-xscreensaver add, as $hack_user"
 said=$(as_user "$KESTRO_XSCREENSAVER" add) || fail "add failed: $said"
@@ -41,21 +36,9 @@ others=$(grep -v -e '^#' -e '^$' "$settings" | grep -v -e '\\$' -e '\\n$' || tru
 place=$(wc -l <"$scratch/user")
 
 note "the daemon, told to run entry $place"
-"${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
-    PATH="$path" xscreensaver --no-splash --verbose >"$scratch/daemon.log" 2>&1 &
-daemon_pid=$!
-track "$daemon_pid"
-for ((i = 0; i < 100; i++)); do
-    xscreensaver-command -version >/dev/null 2>&1 && break
-    kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended: $(tail -n 15 "$scratch/daemon.log")"
-    sleep 0.1
-done
+start_daemon "$host_path"
 xscreensaver-command -select "$place" >/dev/null || fail "the daemon refused -select $place"
-for ((i = 0; i < 100; i++)); do
-    [ -n "$(hacks_of "$home")" ] && break
-    sleep 0.1
-done
-[ -n "$(hacks_of "$home")" ] || fail "the daemon did not start kestro: $(grep -i -E 'fork|select|hack' "$scratch/daemon.log" | tail)"
+wait_hack "$daemon_pid" "$scratch/daemon.log"
 grep -q 'forked "kestro --root"' "$scratch/daemon.log" || fail "the daemon ran: $(grep forked "$scratch/daemon.log" | tail -n 3)"
 sleep 0.5
 expect_saver_shown root "" "$scratch/root"

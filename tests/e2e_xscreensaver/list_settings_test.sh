@@ -12,16 +12,12 @@ command -v xscreensaver-settings >/dev/null || fail "xscreensaver's settings pro
 start_xvfb 1024x768
 as_hack_user
 install_kestro
-path=${installed_bin:-$(dirname "$hack_command")}:/usr/bin:/bin
-
-home="$scratch/home"
-mkdir -m 700 "$home" "$home/runtime"
-chown -R "$hack_user" "$home"
+make_home
 "${run_as[@]}" env -i HOME="$home" "$KESTRO_XSCREENSAVER" add >/dev/null || fail "kestro-xscreensaver add failed"
 
 note "starting the settings program as $hack_user"
 "${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
-    PATH="$path" xscreensaver-settings --debug >"$scratch/settings.log" 2>&1 &
+    PATH="$host_path" xscreensaver-settings --debug >"$scratch/settings.log" 2>&1 &
 settings_pid=$!
 track "$settings_pid"
 # The list of hacks fills the left third of the main window (the largest
@@ -48,24 +44,8 @@ for ((i = 0; i < 50; i++)); do
 done
 grep -q 'list selection changed' "$scratch/settings.log" || fail "the click picked nothing in the list"
 xdotool type --delay 50 Kestro
-hack_pid=""
-for ((i = 0; i < 100; i++)); do
-    hack_pid=$(hacks_of "$home")
-    [ -n "$hack_pid" ] && break
-    kill -0 "$settings_pid" 2>/dev/null || fail "the settings program ended: $(tail -n 15 "$scratch/settings.log")"
-    sleep 0.1
-done
-[ -n "$hack_pid" ] || fail "the settings program did not preview kestro: $(tail -n 15 "$scratch/settings.log")"
-mapfile -d '' -t argv <"/proc/$hack_pid/cmdline"
-window=$(tr '\0' '\n' <"/proc/$hack_pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
-note "kestro ${argv[*]:1}"
-[[ ${argv[1]} == @(-root|--root) ]] && [ "${argv[2]}" = --window-id ] || fail "kestro was started as '${argv[*]}'"
-sleep 0.5
-shot "$window" "$scratch/preview.1.png"
-sleep 0.5
-shot "$window" "$scratch/preview.2.png"
-read -r first _ nonblack _ < <(pixel_counts "$scratch/preview.1.png")
-read -r second _ _ _ < <(pixel_counts "$scratch/preview.2.png")
-$placeholders || [ "$nonblack" -ge 400 ] || fail "nothing of kestro's pictures shows in the preview"
-$placeholders || [ "$first" != "$second" ] || fail "nothing moves in the preview"
+wait_hack "$settings_pid" "$scratch/settings.log"
+[[ ${hack_argv[1]} == @(-root|--root) ]] && [ "${hack_argv[2]}" = --window-id ] ||
+    fail "kestro was started as '${hack_argv[*]}'"
+expect_preview "$scratch/settings.log"
 echo "PASS"

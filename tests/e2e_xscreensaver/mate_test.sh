@@ -28,9 +28,7 @@ entry=${data_dirs%%:*}/applications/screensavers/kestro.desktop
 [ -f "$entry" ] || fail "no desktop entry at $entry"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 
-home="$scratch/home"
-mkdir -m 700 "$home" "$home/runtime"
-chown -R "$hack_user" "$home"
+make_home
 
 # The session: settings, the saver, activation; the saver runs until the test ends it.
 cat >"$scratch/session.sh" <<'SESSION'
@@ -55,21 +53,9 @@ note "mate-screensaver as $hack_user"
     dbus-run-session -- sh "$scratch/session.sh" >"$scratch/session.log" 2>&1 &
 session_pid=$!
 track "$session_pid"
-hack_pid=""
-for ((i = 0; i < 150; i++)); do
-    hack_pid=$(hacks_of "$home" | head -n 1)
-    [ -n "$hack_pid" ] && break
-    kill -0 "$session_pid" 2>/dev/null ||
-        fail "the session ended: $(tail -n 5 "$scratch/session.log") $(tail -n 15 "$home/mate.log")"
-    sleep 0.1
-done
-[ -n "$hack_pid" ] || fail "MATE's saver did not start kestro: $(cat "$scratch/session.log"; grep -i -E 'theme|kestro|exec' "$home/mate.log" | tail)"
-
-mapfile -d '' -t argv <"/proc/$hack_pid/cmdline"
-window=$(tr '\0' '\n' <"/proc/$hack_pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
-[ "${argv[*]}" = "$exec_line" ] || fail "kestro was started as '${argv[*]}', the entry says '$exec_line'"
-[ -n "$window" ] || fail "MATE's saver gave kestro no window"
-note "kestro ${argv[*]:1}, XSCREENSAVER_WINDOW=$window"
+wait_hack "$session_pid" "$scratch/session.log"
+[ "${hack_argv[*]}" = "$exec_line" ] || fail "kestro was started as '${hack_argv[*]}', the entry says '$exec_line'"
+[ -n "$hack_window" ] || fail "MATE's saver gave kestro no window"
 sleep 0.5
 expect_saver_shown root "" "$scratch/saver"
 kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended: $(tail -n 15 "$home/mate.log")"

@@ -16,9 +16,7 @@ install_kestro
 hack_dir=/usr/libexec/xscreensaver
 [ ${#installed[@]} -gt 0 ] || [ -n "${KESTRO_INSTALLED:-}" ] || hack_dir=$(dirname "$hack_command")
 
-home="$scratch/home"
-mkdir -m 700 "$home" "$home/runtime"
-chown -R "$hack_user" "$home"
+make_home
 as_user() { "${run_as[@]}" env -i HOME="$home" PATH=/usr/bin:/bin "$@"; }
 as_user "$KESTRO_XSCREENSAVER" add >/dev/null || fail "kestro-xscreensaver add failed"
 # Kestro as the one saver, as xscreensaver-settings writes that choice.
@@ -31,20 +29,9 @@ note "xsecurelock as $hack_user"
     xsecurelock >"$scratch/xsecurelock.log" 2>&1 &
 locker_pid=$!
 track "$locker_pid"
-hack_pid=""
-for ((i = 0; i < 100; i++)); do
-    hack_pid=$(hacks_of "$home" | head -n 1)
-    [ -n "$hack_pid" ] && break
-    kill -0 "$locker_pid" 2>/dev/null || fail "xsecurelock ended: $(tail -n 15 "$scratch/xsecurelock.log")"
-    sleep 0.1
-done
-[ -n "$hack_pid" ] || fail "xsecurelock did not start kestro: $(tail -n 15 "$scratch/xsecurelock.log")"
-
-mapfile -d '' -t argv <"/proc/$hack_pid/cmdline"
-window=$(tr '\0' '\n' <"/proc/$hack_pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
-[ "${argv[*]}" = "$hack_dir/kestro --root" ] || fail "kestro was started as '${argv[*]}'"
-[ -n "$window" ] || fail "xsecurelock gave kestro no window"
-note "kestro ${argv[*]:1}, XSCREENSAVER_WINDOW=$window"
+wait_hack "$locker_pid" "$scratch/xsecurelock.log"
+[ "${hack_argv[*]}" = "$hack_dir/kestro --root" ] || fail "kestro was started as '${hack_argv[*]}'"
+[ -n "$hack_window" ] || fail "xsecurelock gave kestro no window"
 sleep 0.5
 # The locker holds the pointer and keyboard, and its windows cover the screen: the screen is looked at.
 expect_saver_shown root "" "$scratch/saver"
