@@ -42,6 +42,12 @@ public:
     bool dialog() const { return layout().border_and_title; }
     // Draws, at once, the rectangles whose sprites changed since they were last drawn.
     void repaint_changes();
+    // A key press, click or pointer move (WM_KEYDOWN, WM_LBUTTONDOWN,
+    // WM_MOUSEMOVE...) at this screen point, on this window or on a cover
+    // window (cover_windows.h): both count alike.
+    void input_at(UINT message, POINT screen);
+    // The layout's pointer; null: the usual arrow.
+    HCURSOR pointer() const { return pointer_; }
 
 private:
     static constexpr int kFirstControlId = 100;   // a control's id is this plus its element index
@@ -78,7 +84,7 @@ private:
     HBITMAP back_bitmap_ = nullptr;
     HGDIOBJ back_old_ = nullptr;
     HDC source_dc_ = nullptr;          // selects a picture for blitting
-    rt::PointerPlace pointer_place_;   // in client coordinates
+    rt::PointerPlace pointer_place_;   // in screen coordinates, shared with the covers
 };
 
 }  // namespace kestro::win32
