@@ -171,10 +171,12 @@ void FltkPlatform::pump() {
 void FltkPlatform::draw() {
     for (rt::LoadedWindow* w : loop_.windows()) {
         auto& window = static_cast<FltkWindow&>(*w);
-        if (host_)
+        if (host_) {
             host_->draw_changes(window);
-        else
+        } else {
+            window.map_again_if_unmapped();
             window.damage_changes();
+        }
     }
     Fl::flush();
 }

@@ -126,6 +126,14 @@ void FltkWindow::follow_screen(PixelRect screen) {
 Fl_RGB_Image* FltkWindow::icon() const { return icon_ ? icon_->image.get() : nullptr; }
 Fl_RGB_Image* FltkWindow::pointer() const { return pointer_ ? pointer_->image.get() : nullptr; }
 
+void FltkWindow::map_again_if_unmapped() {
+    if (!native_->unmapped_by_another()) return;
+    const std::optional<rt::Counts> tick = next_tick();
+    if (tick && mapped_again_before_ == tick) return;
+    mapped_again_before_ = tick;
+    native_->map_again();
+}
+
 void FltkWindow::damage_changes() {
     for (const PixelRect& r : scene_.take_changes()) native_->damage(FL_DAMAGE_USER1, r.x, r.y, r.w, r.h);
 }

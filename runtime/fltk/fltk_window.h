@@ -62,6 +62,9 @@ public:
 
     // Marks what changed since the last call for redrawing.
     void damage_changes();
+    // Maps the native window again if another client unmapped it, at most once
+    // per tick of the window's timers (every time, for a window without one).
+    void map_again_if_unmapped();
 
 private:
     void build_widgets();
@@ -73,6 +76,9 @@ private:
     std::unique_ptr<OwnedImage> icon_, pointer_;
     SpriteScene scene_;
     std::unique_ptr<LayoutWindow> native_;
+    // next_tick() when the window was last mapped again: a tick has run since
+    // only once it differs.
+    std::optional<std::optional<rt::Counts>> mapped_again_before_;
 };
 
 }  // namespace kestro::fltk

@@ -68,6 +68,12 @@ void LayoutWindow::unmapped() {
     // X takes the focus away from an unmapped window, but FLTK forgets which
     // widget had it before the FocusOut arrives and so never reports the loss.
     focus(false);
+    unmapped_ = true;
+}
+
+void LayoutWindow::map_again() {
+    if (!unmapped_) return;
+    unmapped_ = false;
     mapping_again_ = true;
     XMapRaised(fl_display, fl_xid(this));
 }
