@@ -142,7 +142,7 @@ void FltkPlatform::draw() {
         if (host_)
             host_->draw_changes(window);
         else
-            window.damage_changes();
+            window.draw_changes();
     }
     Fl::flush();
 }
