@@ -6,6 +6,7 @@
 // only the waits let the rest of the program (ticks, input) run.
 #include <cmath>
 
+#include "animation/anim_mode.h"
 #include "saver/frm_saver.h"
 
 namespace kestro {
@@ -58,7 +59,7 @@ Script FrmSaver::Choreography() {
         S.set_top(W().top + B.height() - S.height());
         B.set_top(W().top);
         B.set_visible(true);
-        AnimMode = 2;
+        AnimMode = anim_mode::pushing_banner;
         do {
             S.set_left(0);
             B.set_left(S.left() + S.width());
@@ -69,11 +70,11 @@ Script FrmSaver::Choreography() {
 
         // Phase 2: run along the rows from the top down.
         B.set_visible(false);
-        co_await RowSweep(1);
+        co_await RowSweep(anim_mode::running);
 
         // Phase 3: stand at a random spot until the idle marker has been seen often enough.
         S.set_top(random_placement(W().height));
-        AnimMode = 3;
+        AnimMode = anim_mode::idle;
         S.set_left(random_placement(W().width));
         for (;;) {
             co_await StepWait(kIdleTestSeconds);
@@ -86,17 +87,17 @@ Script FrmSaver::Choreography() {
         }
 
         // Phase 4: the row sweep again, with the second running set.
-        co_await RowSweep(4);
+        co_await RowSweep(anim_mode::running_gold);
 
         // Phase 5: spin rightwards at a random height.
         S.set_top(random_placement(W().height));
-        AnimMode = 5;
+        AnimMode = anim_mode::spinning_right;
         S.set_left(0);
         co_await RightwardRow(nullptr);
 
         // Phase 6: spin leftwards from the right edge until out of sight.
         S.set_top(random_placement(W().height));
-        AnimMode = 6;
+        AnimMode = anim_mode::spinning_left;
         S.set_left(W().width);
         do {
             S.set_left(S.left() - kStep);

@@ -19,6 +19,8 @@
 #include <optional>
 #include <utility>
 
+#include "runtime/runtime.h"
+
 namespace kestro {
 
 class Script {
@@ -103,18 +105,16 @@ public:
         started_ = true;
     }
 
-    // What `co_await` takes: notes the start of a wait of `seconds`.
-    auto wait(double now, double seconds) {
+    // What `co_await` takes: the script waits until `wait` is over.
+    auto wait_for(rt::PacedWait wait) {
         struct Awaiter {
             ScriptRunner& runner;
-            double start, seconds;
+            rt::PacedWait wait;
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<> waiting) noexcept {
-                runner.wait_ = Wait{start, seconds, waiting};
-            }
+            void await_suspend(std::coroutine_handle<> waiting) noexcept { runner.wait_ = Waiting{wait, waiting}; }
             void await_resume() const noexcept {}
         };
-        return Awaiter{*this, now, seconds};
+        return Awaiter{*this, wait};
     }
 
     // Resumes the run whose wait is over; true when script code ran since the
@@ -122,7 +122,7 @@ public:
     // once more before the new wait can end.
     bool resume(double now) {
         bool ran = std::exchange(started_, false);
-        if (!due(now)) return ran;
+        if (!wait_ || !wait_->wait.over(now)) return ran;
         // The innermost script that waits; destroying current_ would destroy it too.
         const std::coroutine_handle<> waiting = wait_->waiting;
         wait_.reset();
@@ -131,19 +131,15 @@ public:
         return true;
     }
 
-    // No wait can end before this reading; empty when nothing waits.
-    std::optional<double> wake_time() const {
+    // The wait the run is in; empty when nothing waits.
+    std::optional<rt::PacedWait> wait() const {
         if (!wait_) return std::nullopt;
-        return wait_->start + wait_->seconds;
+        return wait_->wait;
     }
 
-    bool due(double now) const { return wait_ && now - wait_->start > wait_->seconds; }
-
-    bool has_run() const { return current_.running(); }
-
 private:
-    struct Wait {
-        double start, seconds;
+    struct Waiting {
+        rt::PacedWait wait;
         std::coroutine_handle<> waiting;
     };
 
@@ -160,7 +156,7 @@ private:
 
     std::function<Script()> body_;
     Script current_;
-    std::optional<Wait> wait_;
+    std::optional<Waiting> wait_;
     bool in_script_ = false;
     bool restart_pending_ = false;
     bool started_ = false;

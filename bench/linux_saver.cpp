@@ -42,6 +42,7 @@ double cpu_seconds(int pid) {
     return ns / 1e9;
 }
 
+// A number of /proc/PID/status, such as "VmHWM" (in KiB); -1 when not there.
 long status_field(int pid, const std::string& field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -50,13 +51,7 @@ long status_field(int pid, const std::string& field) {
     return -1;
 }
 
-long peak_rss_kib(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
+long peak_rss_kib(int pid) { return status_field(pid, "VmHWM"); }
 
 // The leftmost column in which the area shows anything but black; -1 if none.
 int leftmost_lit(Display* d, int x, int y, int w, int h) {

@@ -124,7 +124,7 @@ struct ElementLayout {
     Font font{};
     int tab_index = -1;            // -1: takes no place in the tab order
     std::string container;         // label() of the frame it sits in; empty: the window
-    int interval_ms = 0;           // timers: enabled from load, ticking at this interval
+    int interval_ms = 0;           // timers: enabled from load, ticking at this interval; 0: off
 
     // "Name" or "Name(i)", as the program's own names are written.
     std::string label() const {
@@ -148,6 +148,14 @@ struct WindowLayout {
 };
 
 // ---- Events ------------------------------------------------------------------
+
+// A paced wait: it began at the clock reading `start` and is over at the first
+// reading more than `seconds` past it. The script runner and the event loop's
+// deadline both judge it here, in seconds as double, so they always agree.
+struct PacedWait {
+    double start = 0, seconds = 0;
+    bool over(double now) const { return now - start > seconds; }
+};
 
 // What the program keeps per window that a trace may show: its variables, and
 // which elements are the stage sprite and the banner. Bindings other than the
@@ -174,13 +182,10 @@ public:
     // The paced script: after every round of dispatch the loop calls
     // resume_script with a fresh clock reading. It returns true when script code
     // ran (a run started, or a wait ended); the loop then dispatches again at
-    // once. script_wake_time is the clock reading before which no wait can end;
-    // a binding sleeps no longer than that.
+    // once. script_wait is the wait the script is in, if any; a binding sleeps
+    // no longer than until it is over.
     virtual bool resume_script(double /*now*/) { return false; }
-    virtual std::optional<double> script_wake_time() const { return std::nullopt; }
-    // Whether a wait would end at this reading (a loop that steps its clock in
-    // fixed quanta uses it to find the first reading that ends the wait).
-    virtual bool script_due(double /*now*/) const { return false; }
+    virtual std::optional<PacedWait> script_wait() const { return std::nullopt; }
 
     virtual TracedState traced_state() const { return {}; }
 };

@@ -22,7 +22,6 @@ FrmSaver::FrmSaver(rt::Platform& platform)
     locate(Kestro_gold_, layout, "Kestro_gold");
     locate(Kestro_blow_, layout, "Kestro_blow");
     Image1_ = element_at(layout, "Image1");
-    Image4_ = element_at(layout, "Image4");
     window_ = platform_.load_window(layout, *this);
 }
 

@@ -30,7 +30,6 @@ public:
     rt::Sprite& Kestro_gold(int i) { return sprite(Kestro_gold_, i); }
     rt::Sprite& Kestro_blow(int i) { return sprite(Kestro_blow_, i); }
     rt::Sprite& Image1() { return window_->sprite(Image1_); }
-    rt::Sprite& Image4() { return window_->sprite(Image4_); }
 
     // Per-window variables. FrameNo counts ticks for as long as the window
     // lives, so it is 64 bits wide; empty counts as 0.
@@ -56,8 +55,7 @@ public:
     void mouse_move() override { Form_MouseMove(); }
     void tick(std::size_t) override { tmrSaver_Timer(); }
     bool resume_script(double now) override { return runner_.resume(now); }
-    std::optional<double> script_wake_time() const override { return runner_.wake_time(); }
-    bool script_due(double now) const override { return runner_.due(now); }
+    std::optional<rt::PacedWait> script_wait() const override { return runner_.wait(); }
     rt::TracedState traced_state() const override { return {FrameNo, AnimMode, imgSaver_[0], Image1_}; }
 
 private:
@@ -71,7 +69,7 @@ private:
     Script Choreography();
     Script RowSweep(int mode);
     Script RightwardRow(rt::Sprite* pushed);
-    auto StepWait(double seconds) { return runner_.wait(platform_.clock(), seconds); }
+    auto StepWait(double seconds) { return runner_.wait_for({platform_.clock(), seconds}); }
     rt::Twips random_placement(rt::Twips extent);
 
     rt::Platform& platform_;
@@ -81,7 +79,7 @@ private:
     std::array<std::size_t, 11> Image3_{};
     std::array<std::size_t, 5> Kestro_gold_{};
     std::array<std::size_t, 7> Kestro_blow_{};
-    std::size_t Image1_ = 0, Image4_ = 0;
+    std::size_t Image1_ = 0;
     ScriptRunner runner_;   // last: a run refers to the members above
 };
 

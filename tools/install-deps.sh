@@ -28,11 +28,14 @@ for p in $(printf '%s\n' "${wanted[@]}" | sort -u); do
     [[ "$provided" == *" $p "* ]] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
   echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # The variable goes on env's command line: sudo clears the caller's
+  # environment, and apt would then ask its questions on a terminal. Its output
+  # stays visible, so anything that still waits for an answer shows.
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The web page's browser tests: puppeteer-core as tests/e2e_web/package-lock.json pins it.

@@ -33,12 +33,12 @@ bool EventLoop::resume_scripts() {
 }
 
 std::optional<Counts> EventLoop::script_deadline(const LoadedWindow& window) const {
-    const std::optional<double> wake = window.sink().script_wake_time();
-    if (!wake) return std::nullopt;
-    // The wait ends at the first reading past its wake time, judged as the
+    const std::optional<PacedWait> wait = window.sink().script_wait();
+    if (!wait) return std::nullopt;
+    // The wait ends at the first reading past start + seconds, judged as the
     // script judges it (on seconds in double), so look from just before.
-    Counts c = std::max(host_.now(), Counts(std::floor(*wake * double(per_second_))) - 1);
-    while (!window.sink().script_due(seconds(c))) ++c;
+    Counts c = std::max(host_.now(), Counts(std::floor((wait->start + wait->seconds) * double(per_second_))) - 1);
+    while (!wait->over(seconds(c))) ++c;
     return c;
 }
 

@@ -15,7 +15,8 @@ LoadedWindow::LoadedWindow(EventLoop& loop, const WindowLayout& layout, EventSin
             s.set_left(e.left);
             s.set_top(e.top);
             s.set_visible(e.visible);
-        } else if (e.kind == ElementKind::timer) {
+        } else if (e.kind == ElementKind::timer && e.interval_ms > 0) {
+            // An interval of 0 leaves the timer off, as the program's platform has it.
             const Counts interval = Counts(e.interval_ms) * loop_.per_second() / 1000;
             timers_.push_back({i, interval, now + interval});
         }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/common/quoted.h"
+
 namespace kestro::fltk {
 namespace {
 
@@ -36,7 +38,7 @@ int on_error(Display* d, XErrorEvent* e) {
 }
 
 int on_lost_connection(Display* d) {
-    end_with_message("lost the connection to the X server " + std::string(DisplayString(d)));
+    end_with_message("lost the connection to the X server " + rt::quoted(DisplayString(d)));
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ void end_with_message(const std::string& message) {
 
 Display* open_display_or_end() {
     Display* display = XOpenDisplay(nullptr);
-    if (!display) end_with_message("cannot open the display \"" + std::string(XDisplayName(nullptr)) + "\"");
+    if (!display) end_with_message("cannot open the display " + rt::quoted(XDisplayName(nullptr)));
     return display;
 }
 

@@ -59,7 +59,6 @@ public:
     // Runs the program from Main to its end, and says why it ended.
     rt::EndCause run(rt::Program& program);
 
-    std::int64_t now_us() const { return now_us_; }
     // Called after every round of dispatch, for observers such as preview renderers.
     void on_dispatch(std::function<void(std::int64_t now_us)> observer) { observer_ = std::move(observer); }
     // The windows loaded and not yet destroyed, oldest first.

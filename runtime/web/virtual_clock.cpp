@@ -6,7 +6,7 @@
 
 #include "runtime/sim/sim_platform.h"
 #include "runtime/web/host_lines.h"
-#include "tools/sim_options.h"
+#include "runtime/sim/sim_options.h"
 
 namespace kestro::web {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "runtime/sim/trace.h"
-#include "tools/sim_options.h"
+#include "runtime/sim/sim_options.h"
 
 namespace kestro::sim {
 namespace {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/common/quoted.h"
 #include "runtime/fltk/end_signals.h"
 #include "runtime/fltk/fltk_platform.h"
 #include "runtime/fltk/foreign_window.h"
@@ -48,7 +49,7 @@ std::optional<unsigned long> target_window(const HackOptions& o) {
     const char* variable = std::getenv("XSCREENSAVER_WINDOW");
     if (!variable) return std::nullopt;
     const auto id = fltk::parse_window_id(variable);
-    if (!id) fltk::end_with_message("$XSCREENSAVER_WINDOW \"" + std::string(variable) + "\" is not a window id");
+    if (!id) fltk::end_with_message("$XSCREENSAVER_WINDOW " + rt::quoted(variable) + " is not a window id");
     return id;
 }
 

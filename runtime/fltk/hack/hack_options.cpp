@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "runtime/common/quoted.h"
 #include "runtime/fltk/foreign_window.h"
 
 namespace kestro::fltk {
@@ -34,14 +35,14 @@ HackOptions parse_hack_options(const std::vector<std::string>& args) {
                 by_id = true;
                 o.window_id = *id;
             } else {
-                o.error = "\"" + text + "\" is not a window id";
+                o.error = rt::quoted(text) + " is not a window id";
             }
         } else if (option == "-display" && has_value) {
             o.display = args[++i];
         } else if (option == "-window-id" || option == "-display") {
-            o.error = "\"" + args[i] + "\" needs a value";
+            o.error = rt::quoted(args[i]) + " needs a value";
         } else {
-            o.error = "unknown option \"" + args[i] + "\"";
+            o.error = "unknown option " + rt::quoted(args[i]);
         }
     }
     o.place = by_id ? HackOptions::Place::window_id : own_window_or_root;

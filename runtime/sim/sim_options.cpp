@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "tools/sim_options.h"
+#include "runtime/sim/sim_options.h"
 
 #include <charconv>
+
+#include "runtime/common/quoted.h"
 
 namespace kestro::sim {
 namespace {
@@ -92,7 +94,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
                             "mouse-down, mouse-move, click");
             out.options.events.push_back({*us, *kind});
         } else {
-            return fail("unknown option " + a);
+            return fail("unknown option " + rt::quoted(a));
         }
     }
     for (std::size_t first = i; i < args.size(); ++i)
