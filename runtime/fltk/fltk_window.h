@@ -63,6 +63,8 @@ public:
 
     // Draws what changed since the last call.
     void draw_changes() { native_->draw_changes(); }
+    // Device pixels per logical pixel (blitter.h); repaints all of the window.
+    void set_scale(int scale) { native_->set_scale(scale); }
 
 private:
     void build_widgets();

@@ -62,7 +62,11 @@ public:
     void paint_changes();
     // The screen changed size, and with it the canvas of a maximized window.
     void invalidate() { placed_ = false; }
-    rt::Blitter& blitter() { return blitter_; }
+    // Canvas pixels per logical pixel (blitter.h); repaints all of the window.
+    void set_scale(int scale) {
+        blitter_.set_scale(scale);
+        invalidate();
+    }
 
 private:
     rt::PixelRect area() const;

@@ -43,6 +43,8 @@ public:
     bool dialog() const { return layout().border_and_title; }
     // Draws, at once, the rectangles whose sprites changed since they were last drawn.
     void repaint_changes();
+    // Device pixels per logical pixel (blitter.h); repaints all of the window.
+    void set_scale(int scale);
 
 private:
     static constexpr int kFirstControlId = 100;   // a control's id is this plus its element index
