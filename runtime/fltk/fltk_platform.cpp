@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "runtime/common/input.h"
 #include "runtime/fltk/fltk_window.h"
 #include "runtime/fltk/foreign_window.h"
 #include "runtime/fltk/x_errors.h"
@@ -94,7 +95,7 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
         // The daemon's window, already shown; the daemon keeps input and focus
         // to itself, so the saver counts as focused from the start.
         host_->show(w);
-        w.sink().focus_gained();
+        rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
         if (style == rt::ShowStyle::modal) run();
         return;
     }
@@ -104,7 +105,7 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
     if (w.own_window()) {
         // It takes no input, focus included, so the saver counts as focused
         // from the start, as in the daemon's window.
-        w.sink().focus_gained();
+        rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
     } else {
         if (Fl_RGB_Image* pointer = w.pointer()) native.cursor(pointer, 0, 0);
         take_focus(native);

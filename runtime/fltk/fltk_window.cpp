@@ -78,7 +78,8 @@ Fl_Widget* FltkWindow::make_widget(const rt::ElementLayout& e, std::size_t n) {
             w->copy_label(e.text.c_str());
             w->labelsize(kDefaultFontSize);
             w->callback([](Fl_Widget* button, void* index) {
-                static_cast<LayoutWindow*>(button->window())->sink().click(reinterpret_cast<std::size_t>(index));
+                rt::call_handler(static_cast<LayoutWindow*>(button->window())->sink(),
+                                 rt::Input::clicked(reinterpret_cast<std::size_t>(index)));
             }, reinterpret_cast<void*>(n));
             break;
         case rt::ElementKind::frame:

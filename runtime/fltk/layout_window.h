@@ -8,7 +8,7 @@
 // A pointer event counts as a move only when the pointer is somewhere else
 // than at the last move (or, before any, when the window was shown): X also
 // reports motion to where the pointer already is, as pointer-jiggling tools
-// make it, and FLTK sends moves of its own accord.
+// make it, and FLTK sends moves of its own accord (rt::PointerPlace).
 //
 // A window without a frame (the saver) that another client unmaps or
 // withdraws maps itself again and takes the focus back: unseen, it could no
@@ -31,6 +31,7 @@
 #include <climits>
 #include <memory>
 
+#include "runtime/common/input.h"
 #include "runtime/common/sprite_scene.h"
 #include "runtime/fltk/x_blitter.h"
 #include "runtime/runtime.h"
@@ -55,7 +56,6 @@ public:
 private:
     void deliver(int event, bool used);
     void focus(bool gained);
-    bool pointer_moved();
     void unmapped();
     void mapped();
 
@@ -65,7 +65,7 @@ private:
     int scale_ = 1;
     bool takes_input_ = true;
     bool focused_ = false;
-    int pointer_x_ = INT_MIN, pointer_y_ = INT_MIN;   // on the root window
+    rt::PointerPlace pointer_;   // on the root window
     bool mapping_again_ = false;
 };
 

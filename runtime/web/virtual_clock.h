@@ -3,13 +3,11 @@
 // as kestro-sim runs it, its trace handed to the page line by line.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "runtime/sim/sim_platform.h"
 
 namespace kestro::web {
 
-// `args` as kestro-sim takes them. Ends the module once the run has ended;
-// returns 2 after reporting options it cannot read on standard error.
-int run_virtual_clock(const std::vector<std::string>& args);
+// Runs to the program's end, which ends the module.
+[[noreturn]] void run_virtual_clock(const sim::Options& options);
 
 }  // namespace kestro::web

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/common/input.h"
 #include "runtime/common/loaded_window.h"
 #include "runtime/common/sprite_scene.h"
 #include "runtime/runtime.h"
@@ -67,7 +68,7 @@ private:
     std::vector<HWND> controls_;       // per element; null where it is not a control
     std::vector<HFONT> fonts_;         // created for the controls, deleted with the window
     std::vector<HBRUSH> brushes_;      // per element background, null where unused
-    POINT last_pointer_{LONG_MIN, LONG_MIN};
+    rt::PointerPlace pointer_place_;   // in client coordinates
 };
 
 }  // namespace kestro::win32

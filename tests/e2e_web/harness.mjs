@@ -85,6 +85,25 @@ export function simulate({ cmd, screen, seconds, at = [] }) {
   }
 }
 
+// The first `count` lines of kestro-sim's trace for a run that writes more:
+// it is stopped once they are read.
+export function simulateFirst({ screen, seconds, cmd }, count) {
+  const sim = spawn(env('KESTRO_SIM'), ['--screen', screen, '--seconds', seconds, '--', cmd],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
+  return new Promise((resolve, reject) => {
+    let text = '', lines = 0;
+    sim.stdout.setEncoding('utf8');
+    sim.stdout.on('data', (chunk) => {
+      text += chunk;
+      for (const c of chunk) if (c === '\n') ++lines;
+      if (lines < count) return;
+      sim.kill();
+      resolve(text.split('\n').slice(0, count));
+    });
+    sim.on('exit', () => reject(new Error(`kestro-sim ended before writing ${count} lines`)));
+  });
+}
+
 export async function waitUntilDone(page, timeout = 60000) {
   await page.waitForFunction(() => window.kestroDone === true, { timeout });
 }

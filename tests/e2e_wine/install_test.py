@@ -47,16 +47,22 @@ class Install(wine_harness.WineTestCase):
             return status, out.read().decode(errors="replace")
 
     def values(self, key):
-        """{name: value} of a key (REG_DWORD values as numbers), or None if the key does not exist."""
-        status, out = self.reg("query", key)
-        if status != 0:
-            return None
+        """{name: value} of a key's strings and numbers, or None if the key does not exist. Read
+        from what reg exports (UTF-16): what it prints is in a code page that loses names."""
+        with tempfile.TemporaryDirectory() as folder:
+            exported = os.path.join(folder, "key.reg")
+            if self.reg("export", key, "Z:" + exported.replace("/", "\\"), "/y")[0] != 0:
+                return None
+            with open(exported, encoding="utf-16") as f:
+                lines = f.read().splitlines()
+        def unescape(text):
+            return re.sub(r"\\(.)", r"\1", text)
+
         found = {}
-        for line in out.splitlines():
-            m = re.match(r"^    (\S.*?)    (REG_\w+)(?:    (.*))?$", line)
+        for line in lines:
+            m = re.match(r'^"((?:[^"\\]|\\.)*)"=(?:"((?:[^"\\]|\\.)*)"|dword:([0-9a-f]{8}))$', line)
             if m:
-                name, kind, value = m.group(1), m.group(2), m.group(3) or ""
-                found[name] = int(value, 16) if kind == "REG_DWORD" else value
+                found[unescape(m.group(1))] = unescape(m.group(2)) if m.group(3) is None else int(m.group(3), 16)
         return found
 
     def screen_saver(self):
@@ -74,8 +80,11 @@ class Install(wine_harness.WineTestCase):
     def unix_path(self, windows_path):
         return os.path.join(self.drive_c, *windows_path[3:].split("\\"))
 
-    def install(self, *switches):
-        status = subprocess.run(["wine", self.installer, "/S", *switches], env=self.wine.env,
+    def install(self, *switches, folder=None):
+        """Runs the installer silently; into folder (/D=, unquoted and last, as the installer wants
+        it: the words go as separate arguments, which Wine joins with spaces and does not quote)."""
+        into = ("/D=" + folder).split(" ") if folder else []
+        status = subprocess.run(["wine", self.installer, "/S", *switches, *into], env=self.wine.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120).returncode
         self.assertEqual(status, 0, "the installer succeeds")
 
@@ -83,12 +92,27 @@ class Install(wine_harness.WineTestCase):
         """Runs the entry's QuietUninstallString, as a management tool would, and waits for it."""
         entry = self.values(UNINSTALL_KEY)
         program, switches = re.match(r'^"([^"]+)"(.*)$', entry["QuietUninstallString"]).groups()
-        folder = os.path.dirname(self.unix_path(program))
         subprocess.run(["wine", program, *switches.split()], env=self.wine.env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
-        # The uninstaller runs on from a copy of itself; removing its own folder is its last step.
-        self.assertTrue(wine_harness.wait_until(lambda: not os.path.exists(folder), 60, step=0.2),
-                        "the uninstaller removes its folder")
+        # The uninstaller runs on from a copy of itself; removing the entry is its last step.
+        self.assertTrue(wine_harness.wait_until(lambda: self.values(UNINSTALL_KEY) is None, 60, step=0.2),
+                        "the uninstaller removes its entry")
+        self.assertFalse(os.path.exists(self.unix_path(program)), "and itself")
+
+    # ---- files a test puts into the prefix ----------------------------------------------
+
+    def write_files(self, files):
+        for path, data in files.items():
+            os.makedirs(os.path.dirname(self.unix_path(path)), exist_ok=True)
+            with open(self.unix_path(path), "wb") as f:
+                f.write(data)
+
+    def assert_files(self, files, when):
+        """Every file holds exactly what it held: nothing of anyone else's is lost or replaced."""
+        for path, data in files.items():
+            self.assertTrue(os.path.isfile(self.unix_path(path)), f"{path} is still there {when}")
+            with open(self.unix_path(path), "rb") as f:
+                self.assertEqual(f.read(), data, f"{path} {when}")
 
     # ---- tests ------------------------------------------------------------------------
 
@@ -102,7 +126,7 @@ class Install(wine_harness.WineTestCase):
             self.assertEqual(got.read(), built.read(), "the built Kestro.scr in the system folder")
 
         entry = self.values(UNINSTALL_KEY)
-        uninstaller = r'"C:\Program Files\Kestro\uninstall.exe"'
+        uninstaller = r'"C:\Program Files\Kestro\Uninstall Kestro.exe"'
         expected = {"DisplayName": "Kestro Screen Saver", "DisplayVersion": self.version,
                     "Publisher": "The Kestro Authors", "DisplayIcon": SYSTEM_SCR + ",0",
                     "UninstallString": uninstaller, "QuietUninstallString": uninstaller + " /S",
@@ -126,32 +150,91 @@ class Install(wine_harness.WineTestCase):
         self.assertEqual(proc.returncode, 0)
 
         self.uninstall()
+        self.assertFalse(os.path.exists(self.unix_path(r"C:\Program Files\Kestro")), "its folder is removed")
+        self.assertTrue(os.path.isdir(self.unix_path(r"C:\Program Files")), "the folder above is not its own")
         self.assertFalse(os.path.exists(installed), "Kestro.scr is removed")
         self.assertIsNone(self.values(UNINSTALL_KEY), "the entry is removed")
         self.assertEqual(self.screen_saver(), OTHER, "the previous screen saver is back")
         self.assertEqual(self.values(DESKTOP_KEY).get("ScreenSaveActive"), "0", "off again, as it was")
         self.assertIsNone(self.values(REMEMBERED_KEY), "nothing is left in the user's registry")
 
+    def set_active(self, value):
+        if value is None:
+            self.reg("delete", DESKTOP_KEY, "/v", "ScreenSaveActive", "/f")
+        else:
+            self.assertEqual(self.reg("add", DESKTOP_KEY, "/v", "ScreenSaveActive", "/t", "REG_SZ", "/d", value,
+                                      "/f")[0], 0)
+
     def test_current_screen_saver(self):
-        # (before, install switches for each run, the user's own choice after installing,
-        #  current after installing, current after uninstalling)
+        # (name, saver and ScreenSaveActive before (None: no value), the steps: an install's switches,
+        #  or the path of a saver someone makes current; current after installing; saver and
+        #  ScreenSaveActive after uninstalling)
+        kestro_current = ["/CURRENT"]
         cases = [
-            ("another one", OTHER, [["/CURRENT"]], None, SYSTEM_SCR, OTHER),
-            ("none before", None, [["/CURRENT"]], None, SYSTEM_SCR, None),
-            ("not asked for", OTHER, [[]], None, OTHER, OTHER),
-            ("installed twice", OTHER, [["/CURRENT"], ["/CURRENT"]], None, SYSTEM_SCR, OTHER),
-            ("the user chose another", OTHER, [["/CURRENT"]], THIRD, THIRD, THIRD),
+            ("another one", OTHER, "1", [kestro_current], SYSTEM_SCR, OTHER, "1"),
+            ("another one, switched off", OTHER, "0", [kestro_current], SYSTEM_SCR, OTHER, "0"),
+            ("none before, nor ScreenSaveActive", None, None, [kestro_current], SYSTEM_SCR, None, None),
+            ("ScreenSaveActive absent before", OTHER, None, [kestro_current], SYSTEM_SCR, OTHER, None),
+            ("not asked for", OTHER, None, [[]], OTHER, OTHER, None),
+            ("installed twice", OTHER, None, [kestro_current, kestro_current], SYSTEM_SCR, OTHER, None),
+            ("the user chose another", OTHER, "1", [kestro_current, THIRD], THIRD, THIRD, "1"),
+            # Kestro current under another spelling of its path is still Kestro: never remembered
+            # as the one to give back.
+            ("again, Kestro as %SystemRoot%", OTHER, "1",
+             [kestro_current, r"%SystemRoot%\System32\Kestro.scr", kestro_current], SYSTEM_SCR, OTHER, "1"),
+            ("again, Kestro spelt with a dot and capitals", OTHER, "1",
+             [kestro_current, r"C:\WINDOWS\System32\.\KESTRO.SCR", kestro_current], SYSTEM_SCR, OTHER, "1"),
+            ("Kestro current before installing", r"%SystemRoot%\System32\Kestro.scr", "1", [kestro_current],
+             SYSTEM_SCR, None, "1"),
         ]
-        for name, before, runs, chosen, after_install, after_uninstall in cases:
+        for name, before, active, steps, after_install, after_uninstall, active_after in cases:
             with self.subTest(name):
                 self.set_screen_saver(before)
-                for switches in runs:
-                    self.install(*switches)
-                if chosen:
-                    self.set_screen_saver(chosen)
+                self.set_active(active)
+                for step in steps:
+                    if isinstance(step, list):
+                        self.install(*step)
+                    else:
+                        self.set_screen_saver(step)
                 self.assertEqual(self.screen_saver(), after_install)
                 self.uninstall()
                 self.assertEqual(self.screen_saver(), after_uninstall)
+                self.assertEqual(self.values(DESKTOP_KEY).get("ScreenSaveActive"), active_after)
+                self.assertIsNone(self.values(REMEMBERED_KEY), "nothing is left in the user's registry")
+
+    def test_folders(self):
+        # (name, files there before, the folders installed into one after the other, files someone
+        #  puts there after installing, folders that are gone after installing and after uninstalling)
+        # Every file that was not the installer's is still there, as it was, at both times.
+        other_app = r"C:\Program Files\OtherApp"
+        cases = [
+            ("a folder with another program's uninstaller",
+             {other_app + r"\uninstall.exe": b"OtherApp's uninstaller"}, [other_app], {}, [], []),
+            ("moved to another folder", {}, [r"C:\First", r"C:\Second"], {}, [r"C:\First"], [r"C:\Second"]),
+            ("moved from a folder that holds a file of the user's", {r"C:\Kept\notes.txt": b"mine"},
+             [r"C:\Kept", r"C:\Moved"], {}, [r"C:\Kept\Uninstall Kestro.exe"], [r"C:\Moved"]),
+            ("the folders it made", {}, [r"C:\Prögram Fïles\Késtro 字 saver"], {}, [], [r"C:\Prögram Fïles"]),
+            ("the folders it made, again into the same", {}, [r"C:\Made\Kestro", r"C:\Made\Kestro"], {}, [],
+             [r"C:\Made"]),
+            ("the folders it made, one of them used since", {r"C:\Had\keep.txt": b"before"},
+             [r"C:\Had\Made\Also\Kestro"], {r"C:\Had\Made\later.txt": b"after"}, [],
+             [r"C:\Had\Made\Also"]),
+        ]
+        for name, before, folders, added, gone_after_install, gone_after_uninstall in cases:
+            with self.subTest(name):
+                self.write_files(before)
+                for folder in folders:
+                    self.install(folder=folder)
+                self.assertEqual(self.values(UNINSTALL_KEY).get("InstallLocation"), folders[-1])
+                self.assertTrue(os.path.isfile(self.unix_path(folders[-1] + r"\Uninstall Kestro.exe")))
+                for path in gone_after_install:
+                    self.assertFalse(os.path.exists(self.unix_path(path)), f"{path} after installing")
+                self.write_files(added)
+                self.assert_files({**before, **added}, "after installing")
+                self.uninstall()
+                for path in gone_after_uninstall:
+                    self.assertFalse(os.path.exists(self.unix_path(path)), f"{path} after uninstalling")
+                self.assert_files({**before, **added}, "after uninstalling")
 
     def wait_for_page(self, figure_shown):
         """Waits until the screen holds still on a page with or without the figure; that screen."""

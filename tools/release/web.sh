@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Writes kestro-web-VERSION.zip into DIST_DIR: the web page (index.html, kestro.js
-# and kestro.wasm) in one folder, ready to serve as static files. VERSION is the
+# Writes kestro-web-VERSION.zip into DIST_DIR: the web page (the files of the web
+# build's site/ folder: the page, its modules, kestro.wasm) in one folder, ready
+# to serve as static files. VERSION is the
 # project's version in CMakeLists.txt.
 set -euo pipefail
 dist=$(realpath -m "${1:?usage: tools/release/web.sh DIST_DIR}")
@@ -17,7 +18,7 @@ name=kestro-web-$version
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/$name"
-cp build/web/site/index.html build/web/site/kestro.js build/web/site/kestro.wasm "$stage/$name/"
+cp build/web/site/* "$stage/$name/"
 mkdir -p "$dist"
 rm -f "$dist/$name.zip"
 (cd "$stage" && python3 -m zipfile -c "$dist/$name.zip" "$name")

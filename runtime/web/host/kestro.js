@@ -6,8 +6,9 @@
 // and pictures, and drives its loop: the browser cannot block, so after every
 // call the module says when it wants the next one, and a timer (not an
 // animation frame, which would cap the steps at the display's rate) makes it.
-// Keys, mouse buttons, pointer moves that change the position, and the page
-// losing or regaining the focus are posted to the module as they come.
+// Keys, mouse buttons, where the pointer is, and the page losing or regaining
+// the focus are posted to the module as they come; the module tells a move
+// from a report of the same place.
 //
 // Query: cmd (the command line, default "/s"), screen=WxH (a fixed screen in
 // device pixels; otherwise the viewport), trace (collect the trace on the real
@@ -16,26 +17,25 @@
 // (repeated) and other-copy; either way the trace's lines gather in
 // window.kestroTrace and window.kestroDone turns true when the program ends.
 
+import { ProgramExit, compile, instantiate } from './wasm_module.js';
+
 const params = new URLSearchParams(location.search);
 const screenBox = document.getElementById('screen');
 const notice = document.getElementById('notice');
 const fullScreen = document.getElementById('full-screen');
 const commandLine = params.get('cmd') ?? '/s';
-// Compiled while it downloads where the server says it is WebAssembly
-// (application/wasm), as python3 -m http.server does; after it elsewhere.
-const compiled = fetch(new URL('kestro.wasm', import.meta.url)).then((response) => {
-  if (!response.ok) throw new Error(`kestro.wasm: ${response.status} ${response.statusText}`);
-  return WebAssembly.compileStreaming(response.clone())
-    .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
-});
 
-// The module's inputs, numbered as runtime/sim's EventKind.
-const Input = { focusLost: 0, focusGained: 1, keyDown: 2, mouseDown: 3, mouseMove: 4, click: 5 };
+// The most trace lines the virtual-clock mode keeps: a run that writes more is
+// stopped there, and the page says so (a virtual day can write ten million).
+const keptLines = 200000;
+
+// The module's inputs, numbered as rt::InputKind (runtime/common/input.h); the
+// module's build reads this line and checks the numbers.
+const Input = { focusLost: 0, focusGained: 1, keyDown: 2, buttonDown: 3, pointerAt: 4, click: 5 };
 const ElementKind = { label: 1, frame: 2, pushButton: 3 };
 
-class ProgramExit {
-  constructor(code) { this.code = code; }
-}
+// The page stops a run that it cannot show.
+class CannotShow extends Error {}
 
 const css = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
 
@@ -50,62 +50,6 @@ const later = globalThis.scheduler?.postTask
     signal.addEventListener('abort', () => clearTimeout(timeout));
   };
 
-// One instance of the module, that is one run of the program. `makeImports`
-// makes the host functions of runtime/web/host_imports.h, given readers of the
-// instance's memory.
-async function instantiate(makeImports) {
-  let memory = null;
-  const decoder = new TextDecoder();
-  const bytes = () => new Uint8Array(memory.buffer);
-  const text = (at, size) => decoder.decode(bytes().subarray(at, at + size));
-  const errors = [];
-  const wasi = {
-    // Only standard error is written to: a fault's message.
-    fd_write(fd, iovs, count, written) {
-      const view = new DataView(memory.buffer);
-      let total = 0;
-      for (let i = 0; i < count; ++i) {
-        const at = view.getUint32(iovs + 8 * i, true), size = view.getUint32(iovs + 8 * i + 4, true);
-        errors.push(text(at, size));
-        total += size;
-      }
-      view.setUint32(written, total, true);
-      return 0;
-    },
-    // Ending the program: unwinds out of the module's call to `call` below.
-    proc_exit(code) { throw new ProgramExit(code); },
-    environ_sizes_get(count, size) {
-      const view = new DataView(memory.buffer);
-      view.setUint32(count, 0, true);
-      view.setUint32(size, 0, true);
-      return 0;
-    },
-    environ_get() { return 0; },
-    fd_close() { return 0; },
-    fd_seek() { return 70; },   // ESPIPE: nothing is seekable
-  };
-  const module = await compiled;
-  const kestro = makeImports({ text, bytes });
-  // A mode gives only the host functions it uses; the others are faults.
-  for (const { module: from, name } of WebAssembly.Module.imports(module)) {
-    if (from === 'kestro' && !(name in kestro)) kestro[name] = () => { throw new Error(`${name} is not for this mode`); };
-  }
-  const instance = await WebAssembly.instantiate(module, { kestro, wasi_snapshot_preview1: wasi });
-  memory = instance.exports.memory;
-  instance.exports._initialize();
-  const exports = instance.exports;
-  return {
-    exports,
-    errors,
-    // Puts text into the module's buffer for the next call.
-    write(value) {
-      const encoded = new TextEncoder().encode(value);
-      const at = exports.kestro_buffer(encoded.length);
-      bytes().set(encoded, at);
-    },
-  };
-}
-
 function startTrace() {
   window.kestroTrace = [];
   window.kestroDone = false;
@@ -118,35 +62,59 @@ function say(message) {
 
 // ---- The virtual clock ----------------------------------------------------------
 
-async function runVirtualClock() {
+// The query's values become command-line arguments, which cannot hold a NUL:
+// one would end an argument early and start another. The name of the first
+// parameter that holds one, or null.
+function holdingNul() {
+  for (const [name, value] of params) if (name.includes('\0') || value.includes('\0')) return name;
+  return null;
+}
+
+function runVirtualClock() {
   startTrace();
   const args = [];
   for (const name of ['screen', 'seconds']) if (params.has(name)) args.push('--' + name, params.get(name));
   if (params.has('other-copy')) args.push('--other-copy');
   for (const at of params.getAll('at')) args.push('--at', at);
   args.push('--', commandLine);
-  const run = await instantiate(({ text }) => ({
-    trace_line: (at, size) => window.kestroTrace.push(text(at, size)),
-  }));
-  run.write(args.map((a) => a + '\0').join(''));
-  try {
-    if (run.exports.kestro_simulate() !== 0) say(run.errors.join('').trim());
-  } catch (e) {
-    if (e instanceof ProgramExit) {
-      say(`virtual clock: ${window.kestroTrace.length} lines, the last ${window.kestroTrace.at(-1)}`);
-    } else {
-      say(`Kestro stopped on a fault: ${run.errors.join('').trim() || e}`);
-    }
-  }
-  window.kestroDone = true;
+  const worker = new Worker(new URL('virtual_clock.js', import.meta.url), { type: 'module' });
+  const finish = (message) => {
+    worker.terminate();
+    say(message);
+    window.kestroDone = true;
+  };
+  worker.onmessage = ({ data: { lines, done } }) => {
+    if (lines) for (const line of lines) window.kestroTrace.push(line);
+    if (!done) return;
+    const count = window.kestroTrace.length;
+    if (done.refused) finish(`kestro-sim: ${done.refused}`);
+    else if (done.fault) finish(`Kestro stopped on a fault: ${done.fault}`);
+    else if (done.cut) {
+      finish(`virtual clock: the page keeps ${keptLines} lines of a trace, and stopped the run there; ` +
+        'kestro-sim with the same options writes all of it');
+    } else finish(`virtual clock: ${count} lines, the last ${window.kestroTrace.at(-1)}`);
+  };
+  worker.onerror = (e) => finish(`Kestro could not start: ${e.message}`);
+  worker.postMessage({ args, keep: keptLines });
 }
 
 // ---- The real clock ---------------------------------------------------------------
 
+// The screen the query fixes, read by kestro-sim's rules and limits, or null.
+let fixedScreen = null;
+
+// Reads ?screen= as kestro-sim reads --screen; throws what it says of a value it refuses.
+async function readScreen() {
+  if (!params.has('screen')) return;
+  const probe = await instantiate(() => ({}));
+  probe.writeArgs(['--screen', params.get('screen')]);
+  if (probe.exports.kestro_read_options() !== 0) throw new Error(`screen=${params.get('screen')}: ${probe.said()}`);
+  fixedScreen = { width: probe.exports.kestro_option_width(), height: probe.exports.kestro_option_height() };
+}
+
 // The screen in device pixels: the one the query fixes, or the viewport's.
 function screenSize() {
-  const fixed = /^(\d+)x(\d+)$/.exec(params.get('screen') ?? '');
-  if (fixed) return { width: Number(fixed[1]), height: Number(fixed[2]) };
+  if (fixedScreen) return fixedScreen;
   const ratio = devicePixelRatio || 1;
   return { width: Math.round(innerWidth * ratio), height: Math.round(innerHeight * ratio) };
 }
@@ -174,6 +142,11 @@ function makeScreen(run, { text, bytes }) {
     w.canvas.height = height;
     w.area.style.width = width + 'px';
     w.area.style.height = height + 'px';
+    // A canvas beyond the browser's limits (Chromium's: about 2^28 pixels)
+    // draws nothing; the page says so rather than stay black. Chromium finds
+    // out at the first drawing call, which this clear is.
+    w.context.clearRect(0, 0, 1, 1);
+    if (w.context.isContextLost?.()) throw new CannotShow(`this browser cannot draw a screen of ${width}x${height} pixels`);
   }
 
   function titleBar(title) {
@@ -298,7 +271,8 @@ class RealClockRun {
     this.timer = null;
   }
 
-  async start() {
+  // `pointer`: where the pointer was last seen, if anywhere.
+  async start(pointer) {
     startTrace();
     screenBox.replaceChildren();
     fitScreen();
@@ -312,6 +286,7 @@ class RealClockRun {
     this.live = true;
     this.module.write(commandLine);
     this.call(() => this.schedule(this.module.exports.kestro_start(traced ? 1 : 0)));
+    if (pointer) this.post(Input.pointerAt, pointer.x, pointer.y);
   }
 
   // Runs module code; the program's end and its faults come out of here.
@@ -324,7 +299,8 @@ class RealClockRun {
       this.timer?.abort();
       window.kestroDone = true;
       if (e instanceof ProgramExit) this.onEnd(this.cause);
-      else this.onEnd(null, (this.module.errors.join('').trim() || String(e)));
+      else if (e instanceof CannotShow) this.onEnd(null, `Kestro stopped: ${e.message}.`);
+      else this.onEnd(null, `Kestro stopped on a fault: ${this.module.said() || e}`);
     }
   }
 
@@ -338,8 +314,9 @@ class RealClockRun {
 
   wake() { this.call(() => this.schedule(this.module.exports.kestro_run())); }
 
-  post(input, element = -1) {
-    this.call(() => this.module.exports.kestro_post(input, element));
+  // A click names its push button (-1: the default one); a pointer report its place.
+  post(input, a = -1, b = 0) {
+    this.call(() => this.module.exports.kestro_post(input, a, b));
     this.wake();
   }
 
@@ -356,7 +333,7 @@ class RealClockRun {
 function runRealClock() {
   let run = null;
   let focused = pageFocused();
-  let pointer = null;          // where the pointer was last seen
+  let pointer = null;          // where the pointer was last seen, told to each run at its start
   let downSinceEnd = false;    // a button went down after the end: its click runs it again
 
   let fault = null;
@@ -369,7 +346,7 @@ function runRealClock() {
     fault = failure;
     offerFullScreen();
     for (const box of screenBox.children) box.style.cursor = '';   // the pointer back, to click
-    if (fault) say(`Kestro stopped on a fault: ${fault}`);
+    if (fault) say(fault);
     else if (!run.shown) say(`The command line "${commandLine}" opens no window, so Kestro ended at once.`);
     else say('ended — click to run again');
   };
@@ -378,7 +355,7 @@ function runRealClock() {
     downSinceEnd = false;
     fault = null;
     run = new RealClockRun(onEnd);
-    run.start().then(offerFullScreen, (e) => say(`Kestro could not start: ${e}`));
+    run.start(pointer).then(offerFullScreen, (e) => say(`Kestro could not start: ${e}`));
   };
 
   const focusChanged = () => {
@@ -401,16 +378,13 @@ function runRealClock() {
       return;
     }
     if (run.showsSaver) e.preventDefault();
-    run.post(Input.mouseDown);
+    run.post(Input.buttonDown);
   });
   // The browser also reports moves when the page under a still pointer
-  // changes; only a new position is a move. The first report only tells where
-  // the pointer is.
+  // changes; the module counts only a new place as a move.
   addEventListener('pointermove', (e) => {
-    const at = `${e.screenX},${e.screenY}`;
-    const moved = pointer !== null && at !== pointer;
-    pointer = at;
-    if (moved && live()) run.post(Input.mouseMove);
+    pointer = { x: e.screenX, y: e.screenY };
+    if (live()) run.post(Input.pointerAt, pointer.x, pointer.y);
   });
   addEventListener('click', () => {
     if (!live() && downSinceEnd && run.shown && !fault) start();
@@ -430,5 +404,19 @@ function runRealClock() {
   start();
 }
 
-if (params.get('clock') === 'virtual') runVirtualClock().catch((e) => say(`Kestro could not start: ${e}`));
-else runRealClock();
+// Nothing runs: the page says why, and a test waiting for the end sees it.
+function refuse(why) {
+  startTrace();
+  say(`Kestro did not start: ${why}`);
+  window.kestroDone = true;
+}
+
+const nul = holdingNul();
+if (nul !== null) {
+  refuse(`the link's "${nul}" holds a NUL character (%00), which no command line can hold.`);
+} else if (params.get('clock') === 'virtual') {
+  runVirtualClock();
+} else {
+  compile();   // the download starts while the screen is read
+  readScreen().then(runRealClock, (e) => refuse(e.message));
+}
