@@ -29,7 +29,9 @@ FltkWindow::FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::Wi
     if (!l.icon.empty()) icon_ = std::make_unique<OwnedImage>(rt::decode_asset(l.icon));
     if (!l.pointer.empty() && !own_) pointer_ = std::make_unique<OwnedImage>(rt::decode_asset(l.pointer));
 
-    const PixelRect area = own ? PixelRect{0, 0, own->width, own->height} : rt::to_pixels(geometry());
+    // On the X screen a maximized window is its monitor.
+    const PixelRect area = own ? PixelRect{0, 0, own->width, own->height}
+                               : rt::to_pixels(laid_out_geometry(rt::to_twips(screen_)));
     native_ = std::make_unique<LayoutWindow>(area.x, area.y, area.w, area.h, this->sink(), scene_);
     native_->color(to_fl_color(l.back));
     if (own) {
@@ -101,12 +103,26 @@ Fl_Widget* FltkWindow::make_widget(const rt::ElementLayout& e, std::size_t n) {
 
 rt::Geometry FltkWindow::geometry() const {
     // An own window is as large as it is now; otherwise the window manager's
-    // frame is not known before showing.
+    // frame is not known before showing. The screen's corner is the program's
+    // origin, wherever its monitor lies on the X screen.
     if (own_) return {0, 0, rt::to_twips(native_->w()), rt::to_twips(native_->h())};
-    return laid_out_geometry(rt::to_twips(screen_));
+    return laid_out_geometry({0, 0, rt::to_twips(screen_.w), rt::to_twips(screen_.h)});
+}
+
+void FltkWindow::follow_screen(PixelRect screen) {
+    screen_ = screen;
+    if (!own_ && layout().state == rt::WindowState::maximized) native_->resize(screen.x, screen.y, screen.w, screen.h);
 }
 
 Fl_RGB_Image* FltkWindow::icon() const { return icon_ ? icon_->image.get() : nullptr; }
 Fl_RGB_Image* FltkWindow::pointer() const { return pointer_ ? pointer_->image.get() : nullptr; }
+
+void FltkWindow::map_again_if_unmapped() {
+    if (!native_->unmapped_by_another()) return;
+    const std::optional<rt::Counts> tick = next_tick();
+    if (tick && mapped_again_before_ == tick) return;
+    mapped_again_before_ = tick;
+    native_->map_again();
+}
 
 }  // namespace kestro::fltk

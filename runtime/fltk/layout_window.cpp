@@ -59,6 +59,12 @@ int LayoutWindow::handle(int event) {
     }
 }
 
+// Through the same entry as the window's own input, so the pointer's last
+// place is one for the saver and its covers.
+void LayoutWindow::input_from_cover(int event) {
+    if (takes_input_ && event != FL_FOCUS && event != FL_UNFOCUS) deliver(event, false);
+}
+
 // FLTK reports an unmapping by X as FL_HIDE; so does hide(), but only after
 // it has destroyed the X window, when the window is no longer shown.
 void LayoutWindow::unmapped() {
@@ -66,6 +72,12 @@ void LayoutWindow::unmapped() {
     // X takes the focus away from an unmapped window, but FLTK forgets which
     // widget had it before the FocusOut arrives and so never reports the loss.
     focus(false);
+    unmapped_ = true;
+}
+
+void LayoutWindow::map_again() {
+    if (!unmapped_) return;
+    unmapped_ = false;
     mapping_again_ = true;
     XMapRaised(fl_display, fl_xid(this));
 }

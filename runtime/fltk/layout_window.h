@@ -13,6 +13,9 @@
 // A window without a frame (the saver) that another client unmaps or
 // withdraws maps itself again and takes the focus back: unseen, it could no
 // longer be ended by input, and it would keep every later saver from starting.
+// The mapping is left to the platform (map_again), which paces it: a client
+// that unmaps the window on every map would otherwise have kestro and the X
+// server going round as fast as they can.
 // A framed window (the dialog) leaves that to the user and the window manager,
 // which unmaps it to minimise it.
 //
@@ -51,7 +54,15 @@ public:
     // From now on no key, button, pointer or focus event reaches the handlers.
     void take_no_input() { takes_input_ = false; }
     int handle(int event) override;
+    // A key press, click or pointer move on a cover window (cover_windows.h),
+    // counted as if it were on this window.
+    void input_from_cover(int event);
     void draw() override;
+    // Whether another client unmapped the window and it is not mapped again yet.
+    bool unmapped_by_another() const { return unmapped_; }
+    // Maps the window again, if another client unmapped it; the focus follows
+    // once it is mapped.
+    void map_again();
 
 private:
     void deliver(int event, bool used);
@@ -66,6 +77,7 @@ private:
     bool takes_input_ = true;
     bool focused_ = false;
     rt::PointerPlace pointer_;   // on the root window
+    bool unmapped_ = false;
     bool mapping_again_ = false;
 };
 
