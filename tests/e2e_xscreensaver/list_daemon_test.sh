@@ -60,6 +60,9 @@ said=$(as_user "$KESTRO_XSCREENSAVER" add) || fail "the second add failed: $said
 note "a running daemon, and add while it runs"
 as_user "$KESTRO_XSCREENSAVER" remove >/dev/null || fail "remove failed"
 start_daemon "$host_path"
+# The daemon notices a change by the file's time in whole seconds: a change in
+# the second it read the file would go unseen, so add waits for the next one.
+while [ "$(date +%s)" -le "$(stat -c %Y "$settings")" ]; do sleep 0.1; done
 as_user "$KESTRO_XSCREENSAVER" add >/dev/null || fail "add failed"
 xscreensaver-command -select "$place" >/dev/null || fail "the daemon refused -select $place"
 wait_hack "$daemon_pid" "$scratch/daemon.log"
