@@ -44,11 +44,11 @@ for name in $( (cut -d' ' -f3 "$out/there/SHA256SUMS"; cut -d' ' -f3 "$out/here/
   a=$out/there/$name b=$out/here/$name
   if [ ! -f "$a" ] || [ ! -f "$b" ]; then echo "-- $name: made by one release only" >&2; continue; fi
   cmp -s "$a" "$b" && continue
-  echo "-- $name differs:" >&2
+  echo "-- $name differs (the first lines of where):" >&2
   if command -v diffoscope >/dev/null; then
-    diffoscope --text - --max-report-size 200000 "$a" "$b" >&2 || true
+    { diffoscope --text - "$a" "$b" 2>&1 || true; } | head -n 150 >&2
   else
-    cmp -l "$a" "$b" | head -n 20 >&2 || true
+    { cmp -l "$a" "$b" || true; } | head -n 20 >&2
   fi
 done
 exit 1
