@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "runtime/common/input.h"
 #include "runtime/fltk/fltk_window.h"
 #include "runtime/fltk/foreign_window.h"
 #include "runtime/fltk/x_errors.h"
+#include "runtime/fltk/x_monitors.h"
 
 namespace kestro::fltk {
 namespace {
@@ -43,11 +45,11 @@ void take_focus(Fl_Window& window) {
 
 }  // namespace
 
-rt::PixelRect x_screen() {
+// Monitors whole: the work area that Fl::w() and Fl::h() report leaves out
+// panels, which a screen saver covers too.
+std::vector<rt::PixelRect> monitors() {
     open_display();
-    // The whole X screen, every monitor of it: the work area that Fl::w() and
-    // Fl::h() report leaves out panels, which a screen saver covers too.
-    return {0, 0, DisplayWidth(fl_display, fl_screen), DisplayHeight(fl_display, fl_screen)};
+    return x_monitors(fl_display, fl_screen);
 }
 
 FltkPlatform::FltkPlatform(std::vector<std::string> args, CopyRule& copies, SaverPlace place)
@@ -75,7 +77,7 @@ rt::ScreenSize FltkPlatform::screen_size() const {
 PixelRect FltkPlatform::saver_screen() const {
     if (host_) return host_->area();
     if (own_window_) return {0, 0, own_window_->width, own_window_->height};
-    return x_screen();
+    return monitors().front();
 }
 
 std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
@@ -94,7 +96,7 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
         // The daemon's window, already shown; the daemon keeps input and focus
         // to itself, so the saver counts as focused from the start.
         host_->show(w);
-        w.sink().focus_gained();
+        rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
         if (style == rt::ShowStyle::modal) run();
         return;
     }
@@ -104,13 +106,43 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
     if (w.own_window()) {
         // It takes no input, focus included, so the saver counts as focused
         // from the start, as in the daemon's window.
-        w.sink().focus_gained();
+        rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
     } else {
         if (Fl_RGB_Image* pointer = w.pointer()) native.cursor(pointer, 0, 0);
+        if (w.layout().state == rt::WindowState::maximized) cover_other_monitors(w);
         take_focus(native);
     }
     if (style == rt::ShowStyle::modeless) return;
     loop_.run_until([&native] { return !native.shown(); });
+}
+
+void FltkPlatform::cover_other_monitors(FltkWindow& saver) {
+    covered_ = &saver;
+    covers_ = std::make_unique<CoverWindows>(saver.native(), saver.pointer());
+    if (watch_monitor_changes(fl_display, RootWindow(fl_display, fl_screen)))
+        Fl::add_system_handler(&FltkPlatform::on_x_event, this);
+    monitors_changed();
+}
+
+void FltkPlatform::monitors_changed() {
+    const std::vector<PixelRect> all = monitors();
+    const PixelRect& primary = all.front();
+    covered_->follow_screen(primary);
+    // A monitor that shows only what the primary one shows (a mirror) needs no
+    // cover, which would hide the saver.
+    std::vector<PixelRect> others;
+    for (auto m = all.begin() + 1; m != all.end(); ++m)
+        if (!(m->x >= primary.x && m->y >= primary.y && m->x + m->w <= primary.x + primary.w &&
+              m->y + m->h <= primary.y + primary.h))
+            others.push_back(*m);
+    covers_->cover(others);
+}
+
+// Called by FLTK with every X event before it handles it; 0 lets FLTK go on.
+int FltkPlatform::on_x_event(void* xevent, void* platform) {
+    if (is_monitor_change(fl_display, *static_cast<XEvent*>(xevent)))
+        static_cast<FltkPlatform*>(platform)->monitors_changed();
+    return 0;
 }
 
 rt::Counts FltkPlatform::now() const {
@@ -139,10 +171,12 @@ void FltkPlatform::pump() {
 void FltkPlatform::draw() {
     for (rt::LoadedWindow* w : loop_.windows()) {
         auto& window = static_cast<FltkWindow&>(*w);
-        if (host_)
+        if (host_) {
             host_->draw_changes(window);
-        else
+        } else {
+            window.map_again_if_unmapped();
             window.damage_changes();
+        }
     }
     Fl::flush();
 }

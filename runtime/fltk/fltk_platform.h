@@ -8,9 +8,11 @@
 // data, handles what came, and returns at the armed deadline at the latest. So
 // a step costs one sleep, and reads happen only when there is something to read.
 //
-// The saver window covers the whole X screen, unless the front end asks for
-// another place (SaverPlace): a window another program made, or a normal
-// window of its own.
+// The saver window covers the primary monitor (x_monitors.h), and a black
+// cover window each other monitor (cover_windows.h); when the server reports
+// that its monitors changed, the saver window and the covers follow at once.
+// The front end may ask for another place instead (SaverPlace): a window
+// another program made, or a normal window of its own; neither gets covers.
 //
 // The X display is opened only when the program first asks for the screen or a
 // window, so command lines that open nothing never touch X. X errors are not
@@ -26,6 +28,7 @@
 #include "runtime/common/event_loop.h"
 #include "runtime/common/fixed_random.h"
 #include "runtime/common/pixels.h"
+#include "runtime/fltk/cover_windows.h"
 #include "runtime/fltk/fltk_window.h"
 #include "runtime/fltk/foreign_window.h"
 #include "runtime/fltk/single_copy.h"
@@ -59,8 +62,12 @@ public:
     [[noreturn]] void run();
 
 private:
-    // The saver's screen, in pixels: the whole X screen or the window it shows in.
+    // The saver's screen, in pixels: the primary monitor or the window it shows in.
     PixelRect saver_screen() const;
+    // Covers the other monitors while `saver` shows, and follows their changes.
+    void cover_other_monitors(FltkWindow& saver);
+    void monitors_changed();
+    static int on_x_event(void* xevent, void* platform);
 
     // rt::LoopHost
     rt::Counts now() const override;
@@ -76,9 +83,12 @@ private:
     std::optional<rt::Counts> armed_;
     std::unique_ptr<ForeignWindow> host_;
     std::optional<OwnWindow> own_window_;
+    FltkWindow* covered_ = nullptr;   // the saver window the covers go with
+    std::unique_ptr<CoverWindows> covers_;
 };
 
-// The whole X screen in pixels; opens the display on first use.
-rt::PixelRect x_screen();
+// The monitors of the X screen in pixels, the primary one first; opens the
+// display on first use.
+std::vector<rt::PixelRect> monitors();
 
 }  // namespace kestro::fltk

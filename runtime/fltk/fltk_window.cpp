@@ -86,7 +86,8 @@ Fl_Widget* FltkWindow::make_widget(const rt::ElementLayout& e, std::size_t n) {
             w->copy_label(e.text.c_str());
             w->labelsize(kDefaultFontSize);
             w->callback([](Fl_Widget* button, void* index) {
-                static_cast<LayoutWindow*>(button->window())->sink().click(reinterpret_cast<std::size_t>(index));
+                rt::call_handler(static_cast<LayoutWindow*>(button->window())->sink(),
+                                 rt::Input::clicked(reinterpret_cast<std::size_t>(index)));
             }, reinterpret_cast<void*>(n));
             break;
         case rt::ElementKind::frame:
@@ -112,12 +113,26 @@ rt::Geometry FltkWindow::geometry() const {
     const auto tw = rt::to_twips;
     if (own_) return {0, 0, tw(native_->w()), tw(native_->h())};
     const rt::WindowLayout& l = layout();
-    if (l.state == rt::WindowState::maximized) return {tw(screen_.x), tw(screen_.y), tw(screen_.w), tw(screen_.h)};
+    // The screen's corner is the program's origin, wherever its monitor lies on the X screen.
+    if (l.state == rt::WindowState::maximized) return {0, 0, tw(screen_.w), tw(screen_.h)};
     return {l.left, l.top, l.width, l.height};
+}
+
+void FltkWindow::follow_screen(PixelRect screen) {
+    screen_ = screen;
+    if (!own_ && layout().state == rt::WindowState::maximized) native_->resize(screen.x, screen.y, screen.w, screen.h);
 }
 
 Fl_RGB_Image* FltkWindow::icon() const { return icon_ ? icon_->image.get() : nullptr; }
 Fl_RGB_Image* FltkWindow::pointer() const { return pointer_ ? pointer_->image.get() : nullptr; }
+
+void FltkWindow::map_again_if_unmapped() {
+    if (!native_->unmapped_by_another()) return;
+    const std::optional<rt::Counts> tick = next_tick();
+    if (tick && mapped_again_before_ == tick) return;
+    mapped_again_before_ = tick;
+    native_->map_again();
+}
 
 void FltkWindow::damage_changes() {
     for (const PixelRect& r : scene_.take_changes()) native_->damage(FL_DAMAGE_USER1, r.x, r.y, r.w, r.h);

@@ -35,7 +35,8 @@ struct OwnWindow {
 
 class FltkWindow final : public rt::LoadedWindow {
 public:
-    // `screen` is the whole screen in pixels. Closing the window through the
+    // `screen` is the saver's screen in pixels, on the root window: the
+    // primary monitor, or the window another program lent. Closing the window through the
     // window manager ends the program, so a loaded window is always open.
     FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::WindowLayout& layout, rt::EventSink& sink,
                PixelRect screen, std::optional<OwnWindow> own = std::nullopt);
@@ -48,6 +49,8 @@ public:
     // The screen changed size (the window another program lent as the screen
     // was resized).
     void set_screen(PixelRect screen) { screen_ = screen; }
+    // The saver's monitor changed: a maximized window moves onto it and takes its size.
+    void follow_screen(PixelRect screen);
     bool own_window() const { return own_; }
 
     LayoutWindow& native() { return *native_; }
@@ -59,6 +62,9 @@ public:
 
     // Marks what changed since the last call for redrawing.
     void damage_changes();
+    // Maps the native window again if another client unmapped it, at most once
+    // per tick of the window's timers (every time, for a window without one).
+    void map_again_if_unmapped();
 
 private:
     void build_widgets();
@@ -70,6 +76,9 @@ private:
     std::unique_ptr<OwnedImage> icon_, pointer_;
     SpriteScene scene_;
     std::unique_ptr<LayoutWindow> native_;
+    // next_tick() when the window was last mapped again: a tick has run since
+    // only once it differs.
+    std::optional<std::optional<rt::Counts>> mapped_again_before_;
 };
 
 }  // namespace kestro::fltk

@@ -15,9 +15,11 @@ void LayoutWindow::show() {
     // Where the pointer is as the window appears: a window shown under a still
     // pointer has not seen it move.
     Window root = 0, child = 0;
-    int window_x = 0, window_y = 0;
+    int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
     unsigned buttons = 0;
-    XQueryPointer(fl_display, fl_xid(this), &root, &child, &pointer_x_, &pointer_y_, &window_x, &window_y, &buttons);
+    // The place is given even when the pointer is on another screen.
+    XQueryPointer(fl_display, fl_xid(this), &root, &child, &root_x, &root_y, &window_x, &window_y, &buttons);
+    pointer_.moved_to(root_x, root_y);
 }
 
 // Widgets see an event first; what none of them uses reaches the window's own
@@ -53,15 +55,10 @@ int LayoutWindow::handle(int event) {
     }
 }
 
-// FLTK gathers the motion events it reads at once into one FL_MOVE, sent after
-// the others (so fl_xevent no longer tells its kind); the event position is
-// that of the last of them.
-bool LayoutWindow::pointer_moved() {
-    const int x = Fl::event_x_root(), y = Fl::event_y_root();
-    if (x == pointer_x_ && y == pointer_y_) return false;
-    pointer_x_ = x;
-    pointer_y_ = y;
-    return true;
+// Through the same entry as the window's own input, so the pointer's last
+// place is one for the saver and its covers.
+void LayoutWindow::input_from_cover(int event) {
+    if (takes_input_ && event != FL_FOCUS && event != FL_UNFOCUS) deliver(event, false);
 }
 
 // FLTK reports an unmapping by X as FL_HIDE; so does hide(), but only after
@@ -71,6 +68,12 @@ void LayoutWindow::unmapped() {
     // X takes the focus away from an unmapped window, but FLTK forgets which
     // widget had it before the FocusOut arrives and so never reports the loss.
     focus(false);
+    unmapped_ = true;
+}
+
+void LayoutWindow::map_again() {
+    if (!unmapped_) return;
+    unmapped_ = false;
     mapping_again_ = true;
     XMapRaised(fl_display, fl_xid(this));
 }
@@ -93,14 +96,18 @@ void LayoutWindow::deliver(int event, bool used) {
             focus(false);
             break;
         case FL_KEYBOARD:   // each key-down, auto-repeated ones included
-            if (!used) sink_.key_down();
+            if (!used) rt::call_handler(sink_, rt::Input(rt::InputKind::key_down));
             break;
         case FL_PUSH:
-            if (!used) sink_.mouse_down();
+            if (!used) rt::call_handler(sink_, rt::Input(rt::InputKind::button_down));
             break;
-        default:   // FL_MOVE, FL_DRAG
-            if (pointer_moved()) sink_.mouse_move();
+        default: {   // FL_MOVE, FL_DRAG
+            // FLTK gathers the motion events it reads at once into one FL_MOVE,
+            // sent after the others; its position is that of the last of them.
+            const int x = Fl::event_x_root(), y = Fl::event_y_root();
+            if (pointer_.moved_to(x, y)) rt::call_handler(sink_, rt::Input(rt::InputKind::pointer_at, x, y));
             break;
+        }
     }
 }
 
@@ -109,10 +116,7 @@ void LayoutWindow::focus(bool gained) {
     // program hears of changes only.
     if (gained == focused_) return;
     focused_ = gained;
-    if (gained)
-        sink_.focus_gained();
-    else
-        sink_.focus_lost();
+    rt::call_handler(sink_, rt::Input(gained ? rt::InputKind::focus_gained : rt::InputKind::focus_lost));
 }
 
 void LayoutWindow::draw() {

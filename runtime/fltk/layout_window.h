@@ -8,11 +8,14 @@
 // A pointer event counts as a move only when the pointer is somewhere else
 // than at the last move (or, before any, when the window was shown): X also
 // reports motion to where the pointer already is, as pointer-jiggling tools
-// make it, and FLTK sends moves of its own accord.
+// make it, and FLTK sends moves of its own accord (rt::PointerPlace).
 //
 // A window without a frame (the saver) that another client unmaps or
 // withdraws maps itself again and takes the focus back: unseen, it could no
 // longer be ended by input, and it would keep every later saver from starting.
+// The mapping is left to the platform (map_again), which paces it: a client
+// that unmaps the window on every map would otherwise have kestro and the X
+// server going round as fast as they can.
 // A framed window (the dialog) leaves that to the user and the window manager,
 // which unmaps it to minimise it.
 //
@@ -27,6 +30,7 @@
 
 #include <climits>
 
+#include "runtime/common/input.h"
 #include "runtime/fltk/sprite_scene.h"
 #include "runtime/runtime.h"
 
@@ -41,12 +45,19 @@ public:
     // From now on no key, button, pointer or focus event reaches the handlers.
     void take_no_input() { takes_input_ = false; }
     int handle(int event) override;
+    // A key press, click or pointer move on a cover window (cover_windows.h),
+    // counted as if it were on this window.
+    void input_from_cover(int event);
     void draw() override;
+    // Whether another client unmapped the window and it is not mapped again yet.
+    bool unmapped_by_another() const { return unmapped_; }
+    // Maps the window again, if another client unmapped it; the focus follows
+    // once it is mapped.
+    void map_again();
 
 private:
     void deliver(int event, bool used);
     void focus(bool gained);
-    bool pointer_moved();
     void unmapped();
     void mapped();
 
@@ -54,7 +65,8 @@ private:
     const SpriteScene& scene_;
     bool takes_input_ = true;
     bool focused_ = false;
-    int pointer_x_ = INT_MIN, pointer_y_ = INT_MIN;   // on the root window
+    rt::PointerPlace pointer_;   // on the root window
+    bool unmapped_ = false;
     bool mapping_again_ = false;
 };
 

@@ -8,11 +8,14 @@
 // however it ends, so a crashed copy leaves nothing stale behind.
 //
 // Every folder and file is opened first and checked through its descriptor
-// (fstat), so nothing can be swapped between the check and the use.
+// (fstat), so nothing can be swapped between the check and the use. A
+// kestro-UID folder of ours whose mode is not 0700 (made under a tight umask,
+// or changed since) is set back to 0700 through that descriptor.
 #include "runtime/fltk/single_copy.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include <fcntl.h>
@@ -32,6 +35,11 @@ public:
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&& other) noexcept {
+        if (fd_ >= 0 && fd_ != other.fd_) close(fd_);
+        fd_ = other.release();
+        return *this;
+    }
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
     int release() { return std::exchange(fd_, -1); }
@@ -55,14 +63,29 @@ int open_private_dir(int at, const std::string& name) {
     return fd.release();
 }
 
-// Our folder kestro-UID in the temporary folder `base`, made if missing. The
-// base itself may be a symbolic link, as /tmp is on some systems.
+// Sets a folder of ours, found by an O_PATH descriptor, to mode 0700 when it
+// has another. Such a descriptor takes no fchmod, but its /proc/self/fd link
+// names the very folder it was opened on, whatever happens to the name since.
+void repair_mode(int path_fd) {
+    struct stat st {};
+    if (fstat(path_fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return;
+    if ((st.st_mode & 07777) == 0700) return;
+    chmod(("/proc/self/fd/" + std::to_string(path_fd)).c_str(), 0700);
+}
+
+// Our folder kestro-UID in the temporary folder `base`, made if missing, with
+// mode 0700 whatever the umask. The base itself may be a symbolic link, as /tmp
+// is on some systems.
 int open_temp_place(const std::string& base) {
     Fd base_fd(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!base_fd) return -1;
     const std::string name = "kestro-" + std::to_string(geteuid());
     mkdirat(base_fd.get(), name.c_str(), 0700);   // fails when it exists; checked below either way
-    return open_private_dir(base_fd.get(), name);
+    // Found without reading it, so a folder of ours at mode 0000 is found too.
+    const Fd found(openat(base_fd.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!found) return -1;
+    repair_mode(found.get());
+    return open_private_dir(found.get(), ".");
 }
 
 bool absolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
@@ -81,9 +104,18 @@ int open_place(const LockPlaces& p, int n) {
 // A lock file in `dir_fd`, made if missing; -1 unless it is a plain file of
 // ours. Reading is enough for flock, so a lock file that exists still serves in
 // a folder we may no longer write. O_NONBLOCK keeps a FIFO from stopping us.
+// A file made under a tight umask, or left so by one, is set to mode 0600, so
+// that the next copy can open it for writing too.
 int open_lock_file(int dir_fd, const char* name, int access = O_RDONLY) {
-    Fd fd(openat(dir_fd, name, access | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    constexpr int kFlags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    Fd fd(openat(dir_fd, name, access | kFlags, 0600));
+    if (!fd && errno == EACCES && access != O_RDONLY) {
+        const Fd readable(openat(dir_fd, name, O_RDONLY | kFlags, 0600));
+        if (!readable || !ours(readable.get(), S_IFREG, 022) || fchmod(readable.get(), 0600) != 0) return -1;
+        fd = Fd(openat(dir_fd, name, access | kFlags, 0600));
+    }
     if (!fd || !ours(fd.get(), S_IFREG, 022)) return -1;
+    fchmod(fd.get(), 0600);
     return fd.release();
 }
 
@@ -97,14 +129,21 @@ int lock(int fd, int operation) {
 
 }  // namespace
 
-int open_private_lock_file(const LockPlaces& places, const std::string& name) {
+bool in_first_place(const LockPlaces& places, const std::function<bool(int dir_fd)>& take) {
     for (int n = 0; n < kPlaces; ++n) {
         const Fd dir(open_place(places, n));
-        if (!dir) continue;
-        // Open for writing: record locks that exclude others need it.
-        if (const int fd = open_lock_file(dir.get(), name.c_str(), O_RDWR); fd >= 0) return fd;
+        if (dir && take(dir.get())) return true;
     }
-    return -1;
+    return false;
+}
+
+void say_no_lock_place(const char* unnoticed) {
+    std::fprintf(stderr, "kestro: no private folder can hold the lock file, so %s cannot be noticed\n", unnoticed);
+}
+
+int open_private_lock_file(int dir_fd, const std::string& name) {
+    // Open for writing: record locks that exclude others need it.
+    return open_lock_file(dir_fd, name.c_str(), O_RDWR);
 }
 
 SingleCopy::~SingleCopy() {
@@ -114,15 +153,12 @@ SingleCopy::~SingleCopy() {
 void SingleCopy::join() {
     if (joined_) return;
     joined_ = true;
-    for (int n = 0; n < kPlaces; ++n) {
-        const Fd dir(open_place(places_, n));
-        if (!dir) continue;
-        if (const std::optional<bool> other = take(dir.get())) {
-            other_copy_ = *other;
-            return;
-        }
-    }
-    std::fputs("kestro: no private folder can hold the lock file, so another copy cannot be noticed\n", stderr);
+    const bool taken = in_first_place(places_, [this](int dir_fd) {
+        const std::optional<bool> other = take(dir_fd);
+        if (other) other_copy_ = *other;
+        return other.has_value();
+    });
+    if (!taken) say_no_lock_place("another copy");
 }
 
 // Joins in one place: whether another copy holds the lock there, or nothing

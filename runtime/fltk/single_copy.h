@@ -7,16 +7,19 @@
 //   $XDG_RUNTIME_DIR, when that is a private folder of ours;
 //   kestro-UID in $TMPDIR, when that is an absolute path;
 //   kestro-UID in /tmp.
-// The kestro-UID folders are made with mode 0700 when missing. No folder or
-// file is used unless it is ours, of the right type, not a symbolic link and
-// writable by nobody else, so whatever another user plants there is passed over
-// for the next place. Where no place can hold the lock, the copy runs without
-// one and says so once on standard error.
+// The kestro-UID folders are made with mode 0700 when missing, whatever the
+// umask, and set back to 0700 when ours with another mode. No folder or file is
+// used unless it is ours, of the right type, not a symbolic link and writable
+// by nobody else, so whatever another user plants there is passed over for the
+// next place. Where no place can hold the lock, the copy runs without one and
+// says so once on standard error. The hack's lock per window (window_lock.h)
+// chooses its place by the same rule.
 //
 // Limits: copies started with different environments may choose different
 // places, and so not see each other.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -68,10 +71,20 @@ private:
     bool other_copy_ = false;
 };
 
+// The one choice of place for every lock: calls `take` with each place that
+// is a private folder of ours (a descriptor, open for the call only), in order,
+// until it returns true, which says the lock is held there; false when no
+// place could hold it.
+bool in_first_place(const LockPlaces& places, const std::function<bool(int dir_fd)>& take);
+
+// Says once on standard error that no place can hold the lock, so that
+// `unnoticed` ("another copy") cannot be noticed.
+void say_no_lock_place(const char* unnoticed);
+
 // Opens for reading and writing (making it if need be) the lock file `name`, a
-// plain file name, in the first of the same places that can hold it, trusted on
-// the same terms, for locks of other kinds (the hack's lock per target window);
-// -1 where no place can.
-int open_private_lock_file(const LockPlaces& places, const std::string& name);
+// plain file name, in the place `dir_fd`, trusted on the same terms as the
+// per-user lock's files, for locks of other kinds (the hack's lock per target
+// window); -1 where it cannot.
+int open_private_lock_file(int dir_fd, const std::string& name);
 
 }  // namespace kestro::fltk

@@ -8,9 +8,10 @@
 // lock file kept per X server: the byte at the window's id. The lock ends with
 // the process, however it ends, and the file is made once per X server, not
 // once per window (the daemon makes a new window for every hack it starts).
-// The file lives where the per-user lock does (single_copy.h) and is trusted
-// on the same terms; where no trustworthy place exists, or the system has no
-// such locks, no lock is held and no other copy is seen: the saver still runs.
+// The file lives in the first place that can hold it, chosen as the per-user
+// lock's (single_copy.h) and trusted on the same terms; where no place can,
+// or the system has no such locks, the copy says so once on standard error, no
+// lock is held and no other copy is seen: the saver still runs.
 #pragma once
 
 #include <string>
@@ -21,9 +22,9 @@ namespace kestro::fltk {
 
 class WindowLock final : public CopyRule {
 public:
-    // Takes the lock of `window` on the X server of `display` (a display name,
-    // as XDisplayString gives it), in the first of `places` that can hold it.
-    WindowLock(const LockPlaces& places, const std::string& display, unsigned long window);
+    // Takes the lock of `window` on the X server `server` (its name as
+    // x_server_name.h gives it), in the first of `places` that can hold it.
+    WindowLock(const LockPlaces& places, const std::string& server, unsigned long window);
     ~WindowLock();
     WindowLock(const WindowLock&) = delete;
     WindowLock& operator=(const WindowLock&) = delete;
@@ -36,13 +37,16 @@ public:
     bool held() const { return fd_ >= 0; }
 
 private:
+    // Takes the lock in the place `dir_fd`: false when the place cannot hold it.
+    bool take(int dir_fd, const std::string& file, unsigned long window);
+
     int fd_ = -1;
     bool other_copy_ = false;
 };
 
-// The lock file's name for the X server of `display`. Window ids are unique
-// across a server's screens, so ":1.0" and ":1.1" share a file, as do ":1"
-// and "unix:1"; what else the name holds becomes a plain file name.
-std::string window_lock_file(std::string display);
+// The lock file's name for the X server `server`: what the name holds besides
+// letters, digits, ':', '.' and '-' becomes '_', and a name that would be
+// longer than a file name may be is made from a hash of the server's name.
+std::string window_lock_file(const std::string& server);
 
 }  // namespace kestro::fltk

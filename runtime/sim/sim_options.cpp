@@ -21,7 +21,7 @@ std::optional<int> parse_pixels(std::string_view text) {
 
 std::optional<EventKind> parse_event(std::string_view name) {
     for (EventKind k : {EventKind::focus_lost, EventKind::focus_gained, EventKind::key_down,
-                        EventKind::mouse_down, EventKind::mouse_move, EventKind::click})
+                        EventKind::button_down, EventKind::pointer_at, EventKind::click})
         if (name == event_name(k)) return k;
     return std::nullopt;
 }

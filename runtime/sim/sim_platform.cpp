@@ -22,8 +22,8 @@ const char* event_name(EventKind kind) {
         case EventKind::focus_lost: return "focus-lost";
         case EventKind::focus_gained: return "focus-gained";
         case EventKind::key_down: return "key-down";
-        case EventKind::mouse_down: return "mouse-down";
-        case EventKind::mouse_move: return "mouse-move";
+        case EventKind::button_down: return "mouse-down";
+        case EventKind::pointer_at: return "mouse-move";
         case EventKind::click: return "click";
     }
     return "";
@@ -45,6 +45,7 @@ const char* end_name(rt::EndCause cause) {
 SimPlatform::SimPlatform(Options options, std::ostream* trace)
     : options_(std::move(options)), events_(options_.events) {
     if (trace) trace_ = std::make_unique<Trace>(*trace);
+    input_.pointer_seen(pointer_x_, 0);
     std::stable_sort(events_.begin(), events_.end(),
                      [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.at_us < b.at_us; });
 }
@@ -87,15 +88,13 @@ std::unique_ptr<rt::Window> SimPlatform::load_window(const rt::WindowLayout& lay
 void SimPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
     auto& w = static_cast<SimWindow&>(window);
     w.shown = true;
-    focus_ = &w;
+    input_.shown(w, style);
     if (trace_) {
         trace_->show(now_us_, w);
         trace_->state(now_us_, w, true);
         check_trace();
     }
-    if (style == rt::ShowStyle::modeless) return;
-    focus_gained_pending_ = true;   // a modal window opens active and takes the focus
-    run_loop();
+    if (style == rt::ShowStyle::modal) run_loop();
 }
 
 double SimPlatform::clock() const { return loop_.clock(); }
@@ -127,35 +126,17 @@ void SimPlatform::run_loop() {
     std::abort();
 }
 
-SimWindow* SimPlatform::focused() const {
-    for (rt::LoadedWindow* w : loop_.windows())
-        if (w == focus_) return static_cast<SimWindow*>(w);
-    return nullptr;
-}
-
-void SimPlatform::deliver(const ScriptedEvent& event) {
-    if (trace_) trace_->event(now_us_, event_name(event.kind));
-    SimWindow* window = focused();
-    if (!window) return;
-    rt::EventSink& sink = window->sink();
-    switch (event.kind) {
-        case EventKind::focus_lost: sink.focus_lost(); break;
-        case EventKind::focus_gained: sink.focus_gained(); break;
-        case EventKind::key_down: sink.key_down(); break;
-        case EventKind::mouse_down: sink.mouse_down(); break;
-        case EventKind::mouse_move: sink.mouse_move(); break;
-        case EventKind::click:
-            if (auto button = window->default_button()) sink.click(*button);
-            break;
-    }
+void SimPlatform::deliver(rt::Input input) {
+    if (input.kind == EventKind::pointer_at) input.x = ++pointer_x_;
+    input_.route(input, [this](const rt::Input& heard) {
+        if (trace_) trace_->event(now_us_, event_name(heard.kind));
+    });
 }
 
 void SimPlatform::pump() {
-    if (focus_gained_pending_) {
-        focus_gained_pending_ = false;
-        deliver({now_us_, EventKind::focus_gained});
-    }
-    while (next_event_ < events_.size() && events_[next_event_].at_us <= now_us_) deliver(events_[next_event_++]);
+    if (const auto pending = input_.take_pending()) deliver(*pending);
+    while (next_event_ < events_.size() && events_[next_event_].at_us <= now_us_)
+        deliver(rt::Input(events_[next_event_++].kind));
 }
 
 void SimPlatform::draw() {

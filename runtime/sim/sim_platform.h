@@ -22,11 +22,13 @@
 
 #include "runtime/common/event_loop.h"
 #include "runtime/common/fixed_random.h"
+#include "runtime/common/input.h"
 #include "runtime/runtime.h"
 
 namespace kestro::sim {
 
-enum class EventKind { focus_lost, focus_gained, key_down, mouse_down, mouse_move, click };
+// A scripted event is a raw input; a scripted pointer_at always goes somewhere new.
+using EventKind = rt::InputKind;
 
 struct ScriptedEvent {
     std::int64_t at_us = 0;
@@ -82,8 +84,7 @@ private:
     void sleep() override;
 
     [[noreturn]] void run_loop();
-    void deliver(const ScriptedEvent& event);
-    SimWindow* focused() const;
+    void deliver(rt::Input input);
     void check_trace() const;
 
     Options options_;
@@ -93,8 +94,8 @@ private:
     std::size_t next_event_ = 0;          // into the time-sorted events
     std::vector<ScriptedEvent> events_;
     rt::EventLoop loop_{*this, 1'000'000};
-    const rt::Window* focus_ = nullptr;   // the window shown last, while it lives
-    bool focus_gained_pending_ = false;
+    rt::InputRouter input_{loop_};
+    int pointer_x_ = 0;   // each scripted move goes one pixel to the right
     rt::FixedRandom random_;
     std::function<void(std::int64_t)> observer_;
 };

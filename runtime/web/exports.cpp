@@ -15,6 +15,17 @@
 #include "runtime/web/virtual_clock.h"
 #include "runtime/web/web_platform.h"
 
+// The page's copy of rt::InputKind's numbers, read from its module by the build.
+#include "page_inputs.h"
+
+static_assert(KESTRO_PAGE_INPUT_focusLost == int(kestro::rt::InputKind::focus_lost) &&
+                  KESTRO_PAGE_INPUT_focusGained == int(kestro::rt::InputKind::focus_gained) &&
+                  KESTRO_PAGE_INPUT_keyDown == int(kestro::rt::InputKind::key_down) &&
+                  KESTRO_PAGE_INPUT_buttonDown == int(kestro::rt::InputKind::button_down) &&
+                  KESTRO_PAGE_INPUT_pointerAt == int(kestro::rt::InputKind::pointer_at) &&
+                  KESTRO_PAGE_INPUT_click == int(kestro::rt::InputKind::click),
+              "host/kestro.js numbers its inputs unlike rt::InputKind");
+
 #define KESTRO_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace {
@@ -66,12 +77,19 @@ KESTRO_EXPORT(kestro_start) double kestro_start(int traced) {
 // Rounds due by now; returns as kestro_start.
 KESTRO_EXPORT(kestro_run) double kestro_run() { return session->platform.run(); }
 
-// An input (kestro::sim::EventKind) for the next round; a click names its push
-// button (-1: the default button).
-KESTRO_EXPORT(kestro_post) void kestro_post(int input, int element) {
-    std::optional<std::size_t> button;
-    if (element >= 0) button = std::size_t(element);
-    session->platform.post(static_cast<kestro::web::Input>(input), button);
+// A raw input (kestro::rt::InputKind) for the next round: a click names its
+// push button in `a` (-1: the default button), a pointer report its place in
+// `a` and `b`.
+KESTRO_EXPORT(kestro_post) void kestro_post(int kind, int a, int b) {
+    using kestro::rt::InputKind;
+    kestro::rt::Input input(static_cast<InputKind>(kind));
+    if (input.kind == InputKind::pointer_at) {
+        input.x = a;
+        input.y = b;
+    } else if (input.kind == InputKind::click && a >= 0) {
+        input.element = std::size_t(a);
+    }
+    session->platform.post(input);
 }
 
 // The close box of a window: the program ends, as it does on the desktop.

@@ -56,14 +56,13 @@ std::unique_ptr<rt::Window> WebPlatform::load_window(const rt::WindowLayout& lay
 void WebPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
     auto& w = static_cast<WebWindow&>(window);
     w.show();
-    focus_ = &w;
     if (trace_) {
         trace_->show(trace_time(), w);
         trace_->state(trace_time(), w, true);
     }
-    // A modal window opens active and takes the focus, which it has only if
-    // the page has it; otherwise it comes when the page gains it.
-    if (style == rt::ShowStyle::modal && kestro_host_has_focus()) focus_gained_pending_ = true;
+    // A modal window takes the focus only if the page has it; otherwise it
+    // comes when the page gains it.
+    input_.shown(w, style, kestro_host_has_focus() != 0);
 }
 
 void WebPlatform::end_program(rt::EndCause cause) {
@@ -75,36 +74,16 @@ void WebPlatform::end_program(rt::EndCause cause) {
 
 rt::Counts WebPlatform::now() const { return rt::Counts(std::llround(kestro_host_now_ms() * 1000.0)); }
 
-WebWindow* WebPlatform::focused() const {
-    for (rt::LoadedWindow* w : loop_.windows())
-        if (w == focus_) return static_cast<WebWindow*>(w);
-    return nullptr;
-}
-
-void WebPlatform::deliver(const Posted& posted) {
-    if (trace_) trace_->event(trace_time(), sim::event_name(posted.input));
-    WebWindow* window = focused();
-    if (!window) return;
-    rt::EventSink& sink = window->sink();
-    switch (posted.input) {
-        case Input::focus_lost: sink.focus_lost(); break;
-        case Input::focus_gained: sink.focus_gained(); break;
-        case Input::key_down: sink.key_down(); break;
-        case Input::mouse_down: sink.mouse_down(); break;
-        case Input::mouse_move: sink.mouse_move(); break;
-        case Input::click:
-            if (auto button = posted.element ? posted.element : window->default_button()) sink.click(*button);
-            break;
-    }
+void WebPlatform::deliver(const rt::Input& input) {
+    input_.route(input, [this](const rt::Input& heard) {
+        if (trace_) trace_->event(trace_time(), sim::event_name(heard.kind));
+    });
 }
 
 void WebPlatform::pump() {
-    if (focus_gained_pending_) {
-        focus_gained_pending_ = false;
-        deliver({Input::focus_gained, {}});
-    }
+    if (const auto pending = input_.take_pending()) deliver(*pending);
     // Only the page posts, between rounds; a handler may end the program midway.
-    for (const Posted& posted : std::exchange(inputs_, {})) deliver(posted);
+    for (const rt::Input& input : std::exchange(inputs_, {})) deliver(input);
 }
 
 void WebPlatform::draw() {

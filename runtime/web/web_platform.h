@@ -26,14 +26,12 @@
 
 #include "runtime/common/event_loop.h"
 #include "runtime/common/fixed_random.h"
+#include "runtime/common/input.h"
 #include "runtime/runtime.h"
 #include "runtime/sim/sim_platform.h"
 #include "runtime/web/web_window.h"
 
 namespace kestro::web {
-
-// What the page posts: the events the simulator scripts, with their names.
-using Input = sim::EventKind;
 
 class WebPlatform final : public rt::Platform, private rt::LoopHost {
 public:
@@ -46,9 +44,8 @@ public:
     double start(rt::Program& program);
     // Rounds until one must sleep; returns as `start`.
     double run();
-    // An input or a change of focus, delivered at the next round; a click
-    // names its push button.
-    void post(Input input, std::optional<std::size_t> element = {}) { inputs_.push_back({input, element}); }
+    // Raw input, delivered at the next round.
+    void post(const rt::Input& input) { inputs_.push_back(input); }
     // The screen changed size: every maximized window is painted anew.
     void screen_changed();
 
@@ -70,12 +67,7 @@ private:
     void sleep() override;
 
     std::shared_ptr<const WebPicture> make_picture(const std::string& asset, std::string origin);
-    WebWindow* focused() const;
-    struct Posted {
-        Input input;
-        std::optional<std::size_t> element;
-    };
-    void deliver(const Posted& posted);
+    void deliver(const rt::Input& input);
     std::int64_t trace_time() const { return now() - started_; }
 
     std::string command_line_;
@@ -83,9 +75,8 @@ private:
     rt::EventLoop loop_{*this, 1'000'000};
     rt::Counts started_;
     std::optional<rt::Counts> armed_;
-    std::vector<Posted> inputs_;
-    const rt::Window* focus_ = nullptr;   // the window shown last, while it lives
-    bool focus_gained_pending_ = false;
+    std::vector<rt::Input> inputs_;
+    rt::InputRouter input_{loop_};
     int next_window_ = 0, next_picture_ = 0;
     PictureSource pictures_;
     rt::FixedRandom random_;

@@ -189,7 +189,7 @@ void Win32Window::show(bool take_focus) {
     POINT p{};
     GetCursorPos(&p);
     ScreenToClient(hwnd_, &p);
-    last_pointer_ = p;
+    pointer_place_.moved_to(p.x, p.y);
     UpdateWindow(hwnd_);
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/common/input.h"
 #include "runtime/common/loaded_window.h"
 #include "runtime/runtime.h"
 
@@ -77,7 +78,7 @@ private:
     HBITMAP back_bitmap_ = nullptr;
     HGDIOBJ back_old_ = nullptr;
     HDC source_dc_ = nullptr;          // selects a picture for blitting
-    POINT last_pointer_{LONG_MIN, LONG_MIN};
+    rt::PointerPlace pointer_place_;   // in client coordinates
 };
 
 }  // namespace kestro::win32

@@ -4,9 +4,9 @@
 //
 // The saver kind (no border, no title bar) swallows system keys after counting
 // them, so Alt does not open a menu loop and Alt+F4 does not close the saver:
-// every key-down is input and nothing else. A pointer that has not moved raises
-// no mouse-move: Windows sends WM_MOUSEMOVE also when a window appears under a
-// still pointer or the pointer's shape changes.
+// every key-down is input and nothing else. Windows sends WM_MOUSEMOVE also
+// when a window appears under a still pointer or the pointer's shape changes,
+// so the pointer's place is reported and only a new one counts (input.h).
 #include <windowsx.h>
 
 #include "runtime/win32/win32_window.h"
@@ -53,7 +53,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_COMMAND:
             if (HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) >= kFirstControlId &&
                 std::size_t(LOWORD(wparam) - kFirstControlId) < layout().elements.size()) {
-                sink().click(std::size_t(LOWORD(wparam) - kFirstControlId));
+                rt::call_handler(*this, rt::Input::clicked(std::size_t(LOWORD(wparam) - kFirstControlId)));
                 return 0;
             }
             return 0;   // no other command has a handler, Escape's IDCANCEL included
@@ -69,14 +69,14 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
 LRESULT Win32Window::handle_input(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_SETFOCUS:
-            sink().focus_gained();
+            rt::call_handler(*this, rt::Input(rt::InputKind::focus_gained));
             break;
         case WM_KILLFOCUS:
-            sink().focus_lost();
+            rt::call_handler(*this, rt::Input(rt::InputKind::focus_lost));
             break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            sink().key_down();
+            rt::call_handler(*this, rt::Input(rt::InputKind::key_down));
             if (!dialog()) return 0;
             break;
         case WM_SYSKEYUP:
@@ -86,16 +86,14 @@ LRESULT Win32Window::handle_input(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_LBUTTONDOWN:
         case WM_MBUTTONDOWN:
         case WM_RBUTTONDOWN:
-            sink().mouse_down();
+            rt::call_handler(*this, rt::Input(rt::InputKind::button_down));
             return 0;
         case WM_XBUTTONDOWN:
-            sink().mouse_down();
+            rt::call_handler(*this, rt::Input(rt::InputKind::button_down));
             return TRUE;
         case WM_MOUSEMOVE: {
-            const POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-            if (p.x == last_pointer_.x && p.y == last_pointer_.y) return 0;
-            last_pointer_ = p;
-            sink().mouse_move();
+            const int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
+            if (pointer_place_.moved_to(x, y)) rt::call_handler(*this, rt::Input(rt::InputKind::pointer_at, x, y));
             return 0;
         }
         default:

@@ -165,14 +165,44 @@ Xvfb::Xvfb(int width, int height) : width_(width), height_(height) {
                                              "-nolisten", "tcp", "-noreset"},
                     base_env());
     close(fds[1]);
-    const std::string number = read_line(fds[0], 20);
-    close(fds[0]);
+    connect(fds[0]);
+}
+
+Xvfb::Xvfb(const Xvfb& host, const std::vector<std::string>& xephyr_args) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    std::vector<std::string> argv{"Xephyr", "-displayfd", std::to_string(fds[1])};
+    argv.insert(argv.end(), xephyr_args.begin(), xephyr_args.end());
+    argv.insert(argv.end(), {"-nolisten", "tcp", "-noreset"});
+    std::vector<std::string> env = base_env();
+    env.push_back("DISPLAY=" + host.name_);
+    server_.emplace(argv, env);
+    close(fds[1]);
+    connect(fds[0]);
+    width_ = DisplayWidth(display_, DefaultScreen(display_));
+    height_ = DisplayHeight(display_, DefaultScreen(display_));
+}
+
+// `server_fd`: where the server writes its display number once it listens.
+void Xvfb::connect(int server_fd) {
+    const std::string number = read_line(server_fd, 20);
+    close(server_fd);
     name_ = ":" + number;
     XSetErrorHandler(ignore_x_errors);
     display_ = XOpenDisplay(name_.c_str());
     if (!display_) throw std::runtime_error("cannot open " + name_);
     XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
     XSync(display_, False);
+}
+
+Window Xvfb::colour_window(Box area, unsigned long rgb) {
+    XSetWindowAttributes a{};
+    a.background_pixel = rgb;   // a TrueColor visual of depth 24: the pixel is 0xRRGGBB
+    const Window w = XCreateWindow(display_, DefaultRootWindow(display_), area.x, area.y, unsigned(area.w),
+                                   unsigned(area.h), 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &a);
+    XMapWindow(display_, w);
+    XSync(display_, False);
+    return w;
 }
 
 Xvfb::~Xvfb() {

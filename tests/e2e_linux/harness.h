@@ -81,9 +81,13 @@ struct WindowInfo {
     bool override_redirect = false;
 };
 
+// A private X server: an Xvfb of its own, or an Xephyr nested in one.
 class Xvfb {
 public:
     Xvfb(int width, int height);
+    // An Xephyr shown on `host`, started with these arguments (its screens,
+    // +xinerama, -resizeable and the like).
+    Xvfb(const Xvfb& host, const std::vector<std::string>& xephyr_args);
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
@@ -109,14 +113,18 @@ public:
     int run(const std::vector<std::string>& argv);
     // A screenshot of the whole screen by `import`, kept as `png_path` and decoded.
     Image screenshot(const std::string& png_path);
+    // Maps a plain window of this colour (0xRRGGBB) over `area`, as a desktop
+    // under the windows mapped after it.
+    Window colour_window(Box area, unsigned long rgb);
 
     // Environment for a process on this display with its own runtime directory.
     std::vector<std::string> env(const std::string& runtime_dir) const;
 
 private:
+    void connect(int server_fd);
     void drain_events();
 
-    int width_, height_;
+    int width_ = 0, height_ = 0;
     std::optional<Process> server_;
     std::string name_;
     Display* display_ = nullptr;

@@ -4,8 +4,10 @@
 // and on losing the X server.
 #include <gtest/gtest.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 
 #include "tests/e2e_linux/harness.h"
@@ -140,6 +142,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Hiding{"unmap", [](Display* d, Window w) { XUnmapWindow(d, w); }},
                       Hiding{"withdraw", [](Display* d, Window w) { XWithdrawWindow(d, w, DefaultScreen(d)); }}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A client that unmaps the saver's window each time it is mapped: the saver
+// still maps it again and takes the focus, but at most once per frame tick
+// (0.1 s), not as fast as the X server goes round. The client answers every
+// map at once and counts them while it waits on them; the ticks are those that
+// fall in the time it watched.
+TEST_F(SaverTest, AClientThatUnmapsEveryMapGetsOneMapPerFrameTick) {
+    Display* d = XOpenDisplay(x_.display_name().c_str());
+    ASSERT_TRUE(d);
+    XSelectInput(d, window_.id, StructureNotifyMask);
+    XUnmapWindow(d, window_.id);
+    XFlush(d);
+    constexpr int kMaps = 30;
+    constexpr double kTickSeconds = 0.1;
+    const auto start = std::chrono::steady_clock::now();
+    int maps = 0;
+    while (maps < kMaps) {
+        if (!XPending(d)) {
+            pollfd connection{ConnectionNumber(d), POLLIN, 0};
+            ASSERT_EQ(poll(&connection, 1, 5000), 1) << "not mapped again after " << maps << " maps";
+        }
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type != MapNotify || e.xmap.window != window_.id) continue;
+        ++maps;
+        XUnmapWindow(d, window_.id);
+        XFlush(d);
+    }
+    const double ticks = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kTickSeconds;
+    XCloseDisplay(d);
+    // The first map comes at once, the second at the next tick, however soon
+    // that falls; each later one takes a whole tick.
+    EXPECT_LE(maps, ticks + 2) << maps << " maps in " << ticks << " frame ticks";
+    // Left alone, it comes back for good, with the focus, and still ends on input.
+    EXPECT_TRUE(eventually(5, [&] { return x_.input_focus() == window_.id; }));
+    EXPECT_EQ(x_.viewable_windows().size(), 1u);
+    for (int i = 0; i < 4; ++i) x_.run({"xdotool", "key", "x"});
+    const auto status = saver_->wait_for(5);
+    ASSERT_TRUE(status) << "input did not end it";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
 
 class SaverSignalTest : public SaverTest, public ::testing::WithParamInterface<int> {};
 

@@ -93,10 +93,12 @@ public:
 
     fs::path root_;
     LockPlaces places_;   // the cases change them
+    mode_t umask_ = 022;  // the copies'
 
 private:
     int two_copies(int errors_fd) const {
         if (dup2(errors_fd, 2) < 0 || chdir(path("cwd").c_str()) != 0) return 8;
+        umask(umask_);
         if (geteuid() == 0 && (setresgid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0 ||
                                setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0))
             return 9;
@@ -147,6 +149,12 @@ TEST_P(ObstacleTest, CopiesStillSeeEachOtherInTheNextPlace) {
     EXPECT_FALSE(o.first_saw_other);
     EXPECT_TRUE(o.second_saw_other) << "two copies at once";
     EXPECT_EQ(lock_place(), GetParam().place);
+    if (GetParam().place > 0) {
+        struct stat st {};
+        const std::string folder = path(GetParam().place == 1 ? "temp" : "shared") + "/" + kestro_uid();
+        ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << "the lock's folder";
+    }
     EXPECT_EQ(o.errors, "");
     EXPECT_TRUE(fs::is_empty(root_ / "elsewhere")) << "followed a link";
     EXPECT_TRUE(fs::is_empty(root_ / "cwd")) << "used a relative path";
@@ -154,6 +162,15 @@ TEST_P(ObstacleTest, CopiesStillSeeEachOtherInTheNextPlace) {
 
 void link_to_elsewhere(SingleCopyTest& t, const std::string& at) {
     fs::create_symlink(t.path("elsewhere") + "/victim", t.path(at));
+}
+// Only /tmp's folder is left, made by the copies' own user with `mode`.
+void only_shared_folder_of_ours(SingleCopyTest& t, fs::perms mode) {
+    t.places_.runtime_dir.clear();
+    t.places_.temp_dir.clear();
+    const std::string folder = t.path("shared/" + kestro_uid());
+    fs::create_directory(folder);
+    SingleCopyTest::give_away(folder, copies_uid());
+    fs::permissions(folder, mode);
 }
 void mkdir_by_root(SingleCopyTest& t, const std::string& at) {
     fs::create_directory(t.path(at));
@@ -203,6 +220,22 @@ const Obstacle kObstacles[] = {
                      t.places_.temp_dir.clear();
                  },
                  2},
+        Obstacle{"tight_umask",
+                 [](SingleCopyTest& t) {
+                     t.places_.runtime_dir.clear();
+                     t.places_.temp_dir.clear();
+                     t.umask_ = 0277;
+                 },
+                 2},
+        Obstacle{"folder_of_ours_read_only",
+                 [](SingleCopyTest& t) {
+                     only_shared_folder_of_ours(t, fs::perms::owner_read | fs::perms::owner_exec);
+                 },
+                 2},
+        Obstacle{"folder_of_ours_mode_0000", [](SingleCopyTest& t) { only_shared_folder_of_ours(t, fs::perms::none); },
+                 2},
+        Obstacle{"folder_of_ours_open_to_others",
+                 [](SingleCopyTest& t) { only_shared_folder_of_ours(t, fs::perms::all); }, 2},
         Obstacle{"temp_dir_relative",
                  [](SingleCopyTest& t) {
                      t.places_.runtime_dir.clear();

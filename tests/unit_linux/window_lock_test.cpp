@@ -2,6 +2,7 @@
 // The hack's lock per target window: each WindowLock is one copy's hold on the
 // lock of one window of one X server.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -39,16 +40,15 @@ private:
 
 TEST(WindowLock, OneCopyPerWindowOfAnXServer) {
     const PrivateDir runtime;
-    const auto lock = [&](const char* display, unsigned long window) {
-        return std::make_unique<WindowLock>(runtime.places(), display, window);
+    const auto lock = [&](const char* server, unsigned long window) {
+        return std::make_unique<WindowLock>(runtime.places(), server, window);
     };
-    auto first = lock(":3.0", 0x400011);
+    auto first = lock(":3", 0x400011);
     EXPECT_TRUE(first->held());
     EXPECT_FALSE(first->other_copy());
-    EXPECT_TRUE(lock(":3.1", 0x400011)->other_copy()) << "another screen's name for the same server";
-    EXPECT_TRUE(lock("unix:3", 0x400011)->other_copy()) << "another name for the same server";
-    EXPECT_FALSE(lock(":3.0", 0x400013)->other_copy()) << "another window";
-    EXPECT_FALSE(lock(":4.0", 0x400011)->other_copy()) << "the same id on another server";
+    EXPECT_TRUE(lock(":3", 0x400011)->other_copy()) << "a second copy in the same window";
+    EXPECT_FALSE(lock(":3", 0x400013)->other_copy()) << "another window";
+    EXPECT_FALSE(lock(":4", 0x400011)->other_copy()) << "the same id on another server";
     EXPECT_FALSE(SingleCopy(runtime.places()).other_copy()) << "the per-user lock is another matter";
     first.reset();
     EXPECT_FALSE(lock(":3", 0x400011)->other_copy()) << "the lock ends with its holder";
@@ -59,6 +59,19 @@ TEST(WindowLock, OneCopyPerWindowOfAnXServer) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"kestro-windows-:3.lock", "kestro-windows-:4.lock", "kestro.gate",
                                                "kestro.lock"}));
+}
+
+// A server's name of any length makes a file name the system takes, and two
+// long names that differ make two files.
+TEST(WindowLock, FileNameNeverExceedsNameMax) {
+    const PrivateDir runtime;
+    const std::string host(300, 'h');
+    for (const std::string& server : {host + ":1", host + ":2", std::string(240, 'h') + ":4294967295"}) {
+        const std::string name = window_lock_file(server);
+        EXPECT_LE(name.size(), static_cast<std::size_t>(NAME_MAX)) << server;
+        EXPECT_TRUE(WindowLock(runtime.places(), server, 0x400001).held()) << server;
+    }
+    EXPECT_NE(window_lock_file(host + ":1"), window_lock_file(host + ":2"));
 }
 
 TEST(WindowLock, NoSymbolicLinkIsFollowed) {

@@ -29,6 +29,7 @@
 #include "runtime/fltk/hack/hack_options.h"
 #include "runtime/fltk/window_lock.h"
 #include "runtime/fltk/x_errors.h"
+#include "runtime/fltk/x_server_name.h"
 
 namespace {
 
@@ -90,7 +91,10 @@ int main(int argc, char** argv) {
         run_saver(platform);
     }
     auto host = fltk::ForeignWindow::open(target_window(options));
-    fltk::WindowLock lock({env("XDG_RUNTIME_DIR"), env("TMPDIR")}, host->display_name(), host->id());
+    // The lock is the server's, however the display was spelt.
+    const std::string display = host->display_name();
+    fltk::WindowLock lock({env("XDG_RUNTIME_DIR"), env("TMPDIR")}, fltk::x_server_name(display).value_or(display),
+                          host->id());
     fltk::FltkPlatform platform(saver, lock, {std::move(host), std::nullopt});
     run_saver(platform);
 }

@@ -6,8 +6,9 @@
 // and pictures, and drives its loop: the browser cannot block, so after every
 // call the module says when it wants the next one, and a timer (not an
 // animation frame, which would cap the steps at the display's rate) makes it.
-// Keys, mouse buttons, pointer moves that change the position, and the page
-// losing or regaining the focus are posted to the module as they come.
+// Keys, mouse buttons, where the pointer is, and the page losing or regaining
+// the focus are posted to the module as they come; the module tells a move
+// from a report of the same place.
 //
 // Query: cmd (the command line, default "/s"), screen=WxH (a fixed screen in
 // device pixels; otherwise the viewport), trace (collect the trace on the real
@@ -28,8 +29,9 @@ const commandLine = params.get('cmd') ?? '/s';
 // stopped there, and the page says so (a virtual day can write ten million).
 const keptLines = 200000;
 
-// The module's inputs, numbered as runtime/sim's EventKind.
-const Input = { focusLost: 0, focusGained: 1, keyDown: 2, mouseDown: 3, mouseMove: 4, click: 5 };
+// The module's inputs, numbered as rt::InputKind (runtime/common/input.h); the
+// module's build reads this line and checks the numbers.
+const Input = { focusLost: 0, focusGained: 1, keyDown: 2, buttonDown: 3, pointerAt: 4, click: 5 };
 const ElementKind = { label: 1, frame: 2, pushButton: 3 };
 
 // The page stops a run that it cannot show.
@@ -264,7 +266,8 @@ class RealClockRun {
     this.timer = null;
   }
 
-  async start() {
+  // `pointer`: where the pointer was last seen, if anywhere.
+  async start(pointer) {
     startTrace();
     screenBox.replaceChildren();
     fitScreen();
@@ -278,6 +281,7 @@ class RealClockRun {
     this.live = true;
     this.module.write(commandLine);
     this.call(() => this.schedule(this.module.exports.kestro_start(traced ? 1 : 0)));
+    if (pointer) this.post(Input.pointerAt, pointer.x, pointer.y);
   }
 
   // Runs module code; the program's end and its faults come out of here.
@@ -305,8 +309,9 @@ class RealClockRun {
 
   wake() { this.call(() => this.schedule(this.module.exports.kestro_run())); }
 
-  post(input, element = -1) {
-    this.call(() => this.module.exports.kestro_post(input, element));
+  // A click names its push button (-1: the default one); a pointer report its place.
+  post(input, a = -1, b = 0) {
+    this.call(() => this.module.exports.kestro_post(input, a, b));
     this.wake();
   }
 
@@ -323,7 +328,7 @@ class RealClockRun {
 function runRealClock() {
   let run = null;
   let focused = pageFocused();
-  let pointer = null;          // where the pointer was last seen
+  let pointer = null;          // where the pointer was last seen, told to each run at its start
   let downSinceEnd = false;    // a button went down after the end: its click runs it again
 
   let fault = null;
@@ -345,7 +350,7 @@ function runRealClock() {
     downSinceEnd = false;
     fault = null;
     run = new RealClockRun(onEnd);
-    run.start().then(offerFullScreen, (e) => say(`Kestro could not start: ${e}`));
+    run.start(pointer).then(offerFullScreen, (e) => say(`Kestro could not start: ${e}`));
   };
 
   const focusChanged = () => {
@@ -368,16 +373,13 @@ function runRealClock() {
       return;
     }
     if (run.showsSaver) e.preventDefault();
-    run.post(Input.mouseDown);
+    run.post(Input.buttonDown);
   });
   // The browser also reports moves when the page under a still pointer
-  // changes; only a new position is a move. The first report only tells where
-  // the pointer is.
+  // changes; the module counts only a new place as a move.
   addEventListener('pointermove', (e) => {
-    const at = `${e.screenX},${e.screenY}`;
-    const moved = pointer !== null && at !== pointer;
-    pointer = at;
-    if (moved && live()) run.post(Input.mouseMove);
+    pointer = { x: e.screenX, y: e.screenY };
+    if (live()) run.post(Input.pointerAt, pointer.x, pointer.y);
   });
   addEventListener('click', () => {
     if (!live() && downSinceEnd && run.shown && !fault) start();

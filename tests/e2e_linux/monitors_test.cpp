@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+// "/s" on two monitors of different sizes side by side, a 1024x768 primary and
+// an 800x600 to its right, over a red desktop window: the saver window takes
+// the primary, a black cover the other, no desktop pixel shows on either and
+// the figure stays on the primary; input over the cover counts as input on the
+// saver and takes no focus. The monitors come from RandR (monitors set on an
+// Xvfb) or from Xinerama (an Xephyr joining two screens). When the server's
+// screen changes while it runs, the saver window and the covers follow.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <memory>
+
+#include "tests/e2e_linux/harness.h"
+
+namespace kestro::e2e {
+namespace {
+
+constexpr Box kPrimary{0, 0, 1024, 768};
+constexpr Box kSecond{1024, 0, 800, 600};
+constexpr unsigned long kDesktopRed = 0xff0000;
+constexpr Box kFrameSize{0, 0, 55, 53};   // the largest animation frame, in pixels
+
+bool red(int r, int g, int b) { return r == 255 && g == 0 && b == 0; }
+
+std::optional<WindowInfo> window_at(Xvfb& x, Box outer) {
+    for (const WindowInfo& w : x.viewable_windows())
+        if (w.outer == outer) return w;
+    return std::nullopt;
+}
+
+// The two monitors, made by one kind of server.
+enum class Monitors { randr, xinerama };
+
+class OnTwoMonitors : public ::testing::Test {
+protected:
+    void start(Monitors monitors) {
+        if (monitors == Monitors::randr) {
+            x_ = std::make_unique<Xvfb>(kPrimary.w + kSecond.w, kPrimary.h);
+            // The automatic monitor gives way to one on the output, the primary.
+            ASSERT_EQ(x_->run({"xrandr", "--setmonitor", "left", "1024/270x768/200+0+0", "screen"}), 0);
+            ASSERT_EQ(x_->run({"xrandr", "--setmonitor", "right", "800/210x600/160+1024+0", "none"}), 0);
+            ASSERT_EQ(x_->run({"xrandr", "--output", "screen", "--primary"}), 0);
+        } else {
+            host_ = std::make_unique<Xvfb>(kPrimary.w + kSecond.w, kPrimary.h);
+            x_ = std::make_unique<Xvfb>(
+                *host_, std::vector<std::string>{"-screen", "1024x768+0+0", "-screen", "800x600+1024+0", "+xinerama"});
+        }
+        x_->colour_window({0, 0, x_->width(), x_->height()}, kDesktopRed);
+        saver_.emplace(start_kestro(*x_, {"/s"}, dir_.path()));
+        ASSERT_TRUE(x_->wait_for_windows(3, 10)) << "not a desktop, a saver and a cover";
+        const auto saver = window_at(*x_, kPrimary);
+        ASSERT_TRUE(saver) << "no window on the primary monitor";
+        saver_window_ = *saver;
+    }
+
+    Image shot(const std::string& name) { return x_->screenshot(dir_.path() + "/" + name + ".png"); }
+
+    // Waits until the saver has drawn a step after this call, so it has read
+    // every event the server queued for it before the call.
+    bool saver_caught_up() {
+        const Image before = shot("before");
+        return eventually(10, [&] { return shot("after").rgba != before.rgba; });
+    }
+
+    TempDir dir_;
+    std::unique_ptr<Xvfb> host_, x_;
+    std::optional<Process> saver_;
+    WindowInfo saver_window_;
+};
+
+class CoverTest : public OnTwoMonitors, public ::testing::WithParamInterface<Monitors> {
+protected:
+    void SetUp() override { start(GetParam()); }
+};
+
+TEST_P(CoverTest, EveryMonitorIsCoveredAndTheFigureStaysOnThePrimary) {
+    EXPECT_TRUE(saver_window_.override_redirect);
+    const auto cover = window_at(*x_, kSecond);
+    ASSERT_TRUE(cover) << "no window on the second monitor";
+    EXPECT_TRUE(cover->override_redirect) << "a window manager would frame and place it";
+    EXPECT_TRUE(eventually(2, [&] { return x_->input_focus() == saver_window_.id; })) << "focus on " << x_->input_focus();
+
+    // The banner's push to the right edge, then the first rows run: looks
+    // until the banner has gone and ten more after it.
+    const bool placeholders = pictures_are_placeholders();
+    int looks_after_banner = placeholders ? 10 : 0;
+    for (int look = 0; look < 200 && looks_after_banner <= 10; ++look) {
+        const Image s = shot("look");
+        ASSERT_EQ(count_pixels(s, kPrimary, red), 0) << "desktop on the primary monitor, look " << look;
+        ASSERT_EQ(count_pixels(s, kSecond, red), 0) << "desktop on the second monitor, look " << look;
+        ASSERT_TRUE(non_black_box(s, kSecond).empty()) << "something drawn on the second monitor, look " << look;
+        const Box drawn = non_black_box(s, kPrimary);
+        if (!drawn.empty() && drawn.w <= kFrameSize.w && drawn.h <= kFrameSize.h) ++looks_after_banner;
+    }
+    EXPECT_GT(looks_after_banner, 10) << "the figure never showed alone on the primary monitor";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, CoverTest, ::testing::Values(Monitors::randr, Monitors::xinerama),
+                         [](const auto& p) { return std::string(p.param == Monitors::randr ? "RandR" : "Xinerama"); });
+
+// Only on the Xvfb: Xephyr moves its pointer onto the second of its screens
+// unreliably, whether by XTEST or by the host's pointer.
+class CoverInputTest : public OnTwoMonitors, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override { start(Monitors::randr); }
+};
+
+TEST_P(CoverInputTest, ThreeLeaveItRunningAndFocusedAndAFourthEndsIt) {
+    if (pictures_are_placeholders()) GTEST_SKIP() << "a black screen shows no step to wait for";
+    const std::string kind = GetParam();
+    auto move = [&](int i) {
+        return x_->run({"xdotool", "mousemove", std::to_string(kSecond.x + 100 + 60 * i), std::to_string(100 + 40 * i)});
+    };
+    auto input = [&](int i) { return kind == "click" ? x_->run({"xdotool", "click", "1"}) : move(i); };
+    if (kind == "click") {
+        ASSERT_EQ(move(0), 0);   // onto the cover: one move of four
+    }
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(input(i), 0);
+    EXPECT_EQ(x_->pointer_alpha_max(), 0) << "the pointer shows over the cover";
+    ASSERT_TRUE(saver_caught_up()) << "the saver drew nothing more";
+    // A cover that took the focus would take it from the saver, which restarts
+    // its run on getting it back; a click counted twice would have ended it.
+    EXPECT_EQ(x_->input_focus(), saver_window_.id);
+    ASSERT_TRUE(saver_->running()) << "three of a kind over the cover ended it";
+    ASSERT_EQ(input(4), 0);
+    const auto status = saver_->wait_for(5);
+    ASSERT_TRUE(status) << "a fourth " << kind << " over the cover did not end it";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CoverInputTest, ::testing::Values("move", "click"),
+                         [](const auto& p) { return std::string(p.param); });
+
+// Xephyr changes its screen's size on request and tells its clients, as a
+// desktop does when a monitor is plugged in or set up anew. RandR monitors set
+// by hand change nothing on their own: a size change makes them read.
+TEST(MonitorChangeTest, SaverWindowAndCoversFollowTheScreen) {
+    TempDir dir;
+    Xvfb host(640, 480);
+    Xvfb x(host, {"-screen", "1824x768", "-resizeable"});
+    auto xrandr = [&x](std::vector<std::string> args) {
+        args.insert(args.begin(), "xrandr");
+        return x.run(args);
+    };
+    ASSERT_EQ(xrandr({"--setmonitor", "left", "1024/270x768/200+0+0", "default"}), 0);
+    ASSERT_EQ(xrandr({"--setmonitor", "right", "800/210x600/160+1024+0", "none"}), 0);
+    Process saver = start_kestro(x, {"/s"}, dir.path());
+    ASSERT_TRUE(x.wait_for_windows(2, 10)) << "not a saver and a cover";
+    ASSERT_TRUE(window_at(x, kPrimary) && window_at(x, kSecond));
+
+    // One monitor, the whole screen: the saver takes it, the cover goes.
+    ASSERT_EQ(xrandr({"--delmonitor", "right"}), 0);
+    ASSERT_EQ(xrandr({"--delmonitor", "left"}), 0);
+    ASSERT_EQ(xrandr({"-s", "1280x1024"}), 0);
+    EXPECT_TRUE(eventually(10, [&] {
+        const auto windows = x.viewable_windows();
+        return windows.size() == 1 && windows.front().outer == Box{0, 0, 1280, 1024};
+    })) << "the saver did not take the one monitor alone";
+
+    // Two again, of other sizes: the saver goes back to the primary, a cover comes.
+    ASSERT_EQ(xrandr({"--setmonitor", "left", "1024/270x768/200+0+0", "default"}), 0);
+    ASSERT_EQ(xrandr({"--setmonitor", "right", "256/70x960/250+1024+0", "none"}), 0);
+    ASSERT_EQ(xrandr({"-s", "1280x960"}), 0);
+    EXPECT_TRUE(eventually(10, [&] {
+        return x.viewable_windows().size() == 2 && window_at(x, kPrimary) && window_at(x, {1024, 0, 256, 960});
+    })) << "the saver and a cover did not follow the two monitors";
+    EXPECT_TRUE(saver.running());
+}
+
+}  // namespace
+}  // namespace kestro::e2e
