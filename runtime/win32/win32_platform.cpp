@@ -23,7 +23,9 @@ Win32Window& as_win32(rt::LoadedWindow* w) { return static_cast<Win32Window&>(*w
 
 }  // namespace
 
-Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance), loop_(*this, counts_per_second()) {
+// A tick within 1 ms of a step's end shares its wake-up (event_loop.h).
+Win32Platform::Win32Platform(HINSTANCE instance)
+    : instance_(instance), loop_(*this, counts_per_second(), counts_per_second() / 1000) {
     // Never closed: the handle goes with the process.
     CreateMutexW(nullptr, FALSE, kRunningMutex);
     other_copy_ = GetLastError() == ERROR_ALREADY_EXISTS;

@@ -2,8 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Writes kestro-web-VERSION.zip into DIST_DIR: the web page (the files of the web
 # build's site/ folder: the page, its modules, kestro.wasm) in one folder, ready
-# to serve as static files. VERSION is the
-# project's version in CMakeLists.txt.
+# to serve as static files. VERSION is the project's version in CMakeLists.txt.
 set -euo pipefail
 dist=$(realpath -m "${1:?usage: tools/release/web.sh DIST_DIR}")
 cd "$(dirname "$0")/../.."
