@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "runtime/runtime.h"
 
 namespace kestro::rt {
 
@@ -25,5 +29,23 @@ struct Pixels {
 // An asset that is missing or unreadable is a program fault (rt::program_fault
 // in runtime.h): the pictures are part of the program.
 Pixels decode_asset(std::string_view name);
+
+// What the pixels' alpha channel hides of what lies beneath them.
+Coverage coverage(const Pixels& pixels);
+
+// A picture that keeps its decoded pixels, for bindings that upload or paste
+// them themselves (and for previews).
+class DecodedPicture final : public Picture {
+public:
+    DecodedPicture(Pixels pixels, std::string origin)
+        : Picture(pixels.width, pixels.height, std::move(origin), coverage(pixels)), pixels_(std::move(pixels)) {}
+    const Pixels& pixels() const { return pixels_; }
+
+private:
+    Pixels pixels_;
+};
+
+// The picture of an asset, decoded.
+std::shared_ptr<const DecodedPicture> decode_picture(std::string_view asset, std::string origin);
 
 }  // namespace kestro::rt

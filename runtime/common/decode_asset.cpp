@@ -77,4 +77,17 @@ Pixels decode_asset(std::string_view name) {
     return decode_icon(bytes);
 }
 
+Coverage coverage(const Pixels& pixels) {
+    bool any = false, all = true;
+    for (std::size_t i = 3; i < pixels.rgba.size(); i += 4) {
+        any = any || pixels.rgba[i] != 0;
+        all = all && pixels.rgba[i] == 255;
+    }
+    return all && any ? Coverage::full : any ? Coverage::partial : Coverage::none;
+}
+
+std::shared_ptr<const DecodedPicture> decode_picture(std::string_view asset, std::string origin) {
+    return std::make_shared<const DecodedPicture>(decode_asset(asset), std::move(origin));
+}
+
 }  // namespace kestro::rt

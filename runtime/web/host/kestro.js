@@ -251,16 +251,21 @@ function makeScreen(run, { text, bytes }) {
       if (isDefault) node.focus();
     },
     paint(id, x, y, width, height) {
-      const w = windows.get(id);
-      painting = w.context;
+      painting = windows.get(id).context;
       painting.save();
       painting.beginPath();
       painting.rect(x, y, width, height);
       painting.clip();
-      painting.fillStyle = w.back;
+    },
+    paint_fill(x, y, width, height, colour) {
+      painting.fillStyle = css(colour);
       painting.fillRect(x, y, width, height);
     },
-    paint_picture(id, x, y) { painting.drawImage(pictures.get(id), x, y); },
+    paint_picture(id, x, y, scale) {
+      const picture = pictures.get(id);
+      painting.imageSmoothingEnabled = false;   // enlarged pixel art stays crisp
+      painting.drawImage(picture, x, y, picture.width * scale, picture.height * scale);
+    },
     paint_done() { painting.restore(); },
   };
 }
