@@ -183,7 +183,7 @@ void FltkPlatform::draw() {
             host_->draw_changes(window);
         } else {
             window.map_again_if_unmapped();
-            window.damage_changes();
+            window.draw_changes();
         }
     }
     Fl::flush();
