@@ -47,6 +47,9 @@ public:
     std::optional<std::size_t> container_of(std::size_t element) const;
     // The elements of the layout's sprites, topmost first.
     std::vector<std::size_t> sprite_elements() const;
+    // The working area when no frame is known: a maximized window is the
+    // screen (as large as it is now), a normal one the layout's rectangle.
+    Geometry laid_out_geometry(const Geometry& screen) const;
 
 private:
     struct Timer {

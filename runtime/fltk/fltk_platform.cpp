@@ -4,6 +4,8 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -54,7 +56,13 @@ std::vector<rt::PixelRect> monitors() {
 
 FltkPlatform::FltkPlatform(std::vector<std::string> args, CopyRule& copies, SaverPlace place)
     : args_(std::move(args)), copies_(copies), host_(std::move(place.host)),
-      own_window_(std::move(place.own_window)) {}
+      own_window_(std::move(place.own_window)) {
+    // Linux lets a sleep end up to the thread's timer slack (50 µs by default,
+    // more under some schedulers and in containers) after its deadline, and a
+    // step's wait counts from its start, so every late wake-up lengthens the
+    // step. 1 ns is the least it takes (0 would restore the default).
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 FltkPlatform::~FltkPlatform() = default;
 
@@ -175,7 +183,7 @@ void FltkPlatform::draw() {
             host_->draw_changes(window);
         } else {
             window.map_again_if_unmapped();
-            window.damage_changes();
+            window.draw_changes();
         }
     }
     Fl::flush();

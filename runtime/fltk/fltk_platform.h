@@ -79,7 +79,7 @@ private:
     std::vector<std::string> args_;
     CopyRule& copies_;
     rt::FixedRandom random_;
-    rt::EventLoop loop_{*this, 1'000'000'000};
+    rt::EventLoop loop_{*this, 1'000'000'000, 1'000'000};   // nanoseconds; a tick within 1 ms of a step shares its wake
     std::optional<rt::Counts> armed_;
     std::unique_ptr<ForeignWindow> host_;
     std::optional<OwnWindow> own_window_;

@@ -18,12 +18,16 @@
 #include <vector>
 
 #include "runtime/common/loaded_window.h"
+#include "runtime/common/pixels.h"
+#include "runtime/common/sprite_scene.h"
 #include "runtime/fltk/fltk_picture.h"
 #include "runtime/fltk/layout_window.h"
-#include "runtime/fltk/sprite_scene.h"
 #include "runtime/runtime.h"
 
 namespace kestro::fltk {
+
+using rt::PixelRect;
+using rt::to_pixels;
 
 class FltkPlatform;
 
@@ -54,14 +58,16 @@ public:
     bool own_window() const { return own_; }
 
     LayoutWindow& native() { return *native_; }
-    SpriteScene& scene() { return scene_; }
+    rt::SpriteScene& scene() { return scene_; }
     // The icon and pointer pictures of the layout, for the platform to apply
     // once the window is shown; null when the layout has none.
     Fl_RGB_Image* icon() const;
     Fl_RGB_Image* pointer() const;
 
-    // Marks what changed since the last call for redrawing.
-    void damage_changes();
+    // Draws what changed since the last call.
+    void draw_changes() { native_->draw_changes(); }
+    // Device pixels per logical pixel (blitter.h); repaints all of the window.
+    void set_scale(int scale) { native_->set_scale(scale); }
     // Maps the native window again if another client unmapped it, at most once
     // per tick of the window's timers (every time, for a window without one).
     void map_again_if_unmapped();
@@ -74,7 +80,7 @@ private:
     PixelRect screen_;
     bool own_;
     std::unique_ptr<OwnedImage> icon_, pointer_;
-    SpriteScene scene_;
+    rt::SpriteScene scene_;
     std::unique_ptr<LayoutWindow> native_;
     // next_tick() when the window was last mapped again: a tick has run since
     // only once it differs.

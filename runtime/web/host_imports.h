@@ -39,10 +39,11 @@ KESTRO_HOST(element) void kestro_host_element(int window, int element, int kind,
                                               std::size_t face_size, int font_px, int italic, int weight,
                                               int tab_index, int visible, int is_default);
 
-// Repaints one rectangle of a window: it fills it with the window's colour and
-// clips the pictures that follow to it, until paint_done.
+// Repaints one rectangle of a window's canvas: what follows, until paint_done,
+// is clipped to it. A picture is drawn `scale` times its size, crisp.
 KESTRO_HOST(paint) void kestro_host_paint(int window, int x, int y, int width, int height);
-KESTRO_HOST(paint_picture) void kestro_host_paint_picture(int picture, int x, int y);
+KESTRO_HOST(paint_fill) void kestro_host_paint_fill(int x, int y, int width, int height, std::uint32_t colour);
+KESTRO_HOST(paint_picture) void kestro_host_paint_picture(int picture, int x, int y, int scale);
 KESTRO_HOST(paint_done) void kestro_host_paint_done();
 
 // One line of the trace (without its newline).

@@ -46,7 +46,7 @@ std::shared_ptr<const WebPicture> WebPlatform::make_picture(const std::string& a
     const rt::Pixels pixels = rt::decode_asset(asset);
     const int id = next_picture_++;
     kestro_host_picture(id, pixels.width, pixels.height, pixels.rgba.data());
-    return std::make_shared<WebPicture>(id, pixels.width, pixels.height, std::move(origin));
+    return std::make_shared<WebPicture>(id, pixels.width, pixels.height, std::move(origin), rt::coverage(pixels));
 }
 
 std::unique_ptr<rt::Window> WebPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {

@@ -72,7 +72,7 @@ private:
 
     std::string command_line_;
     std::unique_ptr<sim::Trace> trace_;
-    rt::EventLoop loop_{*this, 1'000'000};
+    rt::EventLoop loop_{*this, 1'000'000, 1'000};   // microseconds; a tick within 1 ms of a step shares its wake
     rt::Counts started_;
     std::optional<rt::Counts> armed_;
     std::vector<rt::Input> inputs_;

@@ -19,14 +19,9 @@ public:
     ~Win32Picture() override;
 
     HBITMAP bitmap() const { return bitmap_; }
-    // Every pixel opaque: a plain copy. None opaque: nothing to draw.
-    bool opaque() const { return opaque_; }
-    bool invisible() const { return invisible_; }
 
 private:
     HBITMAP bitmap_ = nullptr;   // top-down, premultiplied BGRA
-    bool opaque_ = true;
-    bool invisible_ = false;
 };
 
 // The pointer stored in a CUR asset (its first image, with its hot spot).

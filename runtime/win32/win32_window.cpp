@@ -3,7 +3,6 @@
 // sprites and timers; showing it; reading its geometry.
 #include "runtime/win32/win32_window.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "runtime/common/assets.h"
@@ -63,7 +62,7 @@ Win32Window::Win32Window(Win32Platform& platform, rt::EventLoop& loop, const rt:
                        [](const rt::ElementLayout& e) {
                            return std::make_shared<Win32Picture>(rt::decode_asset(e.picture), e.label());
                        }),
-      platform_(platform), shown_(layout.elements.size()), controls_(layout.elements.size()),
+      platform_(platform), scene_(sprites(), sprite_elements(), layout.back), controls_(layout.elements.size()),
       brushes_(layout.elements.size()) {
     back_brush_ = CreateSolidBrush(colour(layout.back));
     if (!layout.pointer.empty()) pointer_ = cursor_from_asset(layout.pointer);
@@ -76,12 +75,6 @@ Win32Window::~Win32Window() {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
-    if (back_dc_) {
-        SelectObject(back_dc_, back_old_);
-        DeleteDC(back_dc_);
-        DeleteObject(back_bitmap_);
-    }
-    if (source_dc_) DeleteDC(source_dc_);
     for (HFONT f : fonts_) DeleteObject(f);
     for (HBRUSH b : brushes_)
         if (b) DeleteObject(b);
@@ -95,15 +88,14 @@ void Win32Window::create_native() {
     register_classes(instance, &Win32Window::procedure);
     DWORD style = WS_POPUP | WS_CLIPCHILDREN;
     DWORD ex_style = 0;
-    RECT r{to_pixels(laid_out.left), to_pixels(laid_out.top), to_pixels(laid_out.left + laid_out.width),
-           to_pixels(laid_out.top + laid_out.height)};
+    const rt::PixelRect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const rt::PixelRect area = rt::to_pixels(laid_out_geometry(rt::to_twips(screen)));
+    RECT r{area.x, area.y, area.right(), area.bottom()};
     if (dialog()) {
         style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
         AdjustWindowRectEx(&r, style, FALSE, ex_style);
     } else {
         ex_style = WS_EX_TOPMOST;
-        if (laid_out.state == rt::WindowState::maximized)
-            r = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     }
     CreateWindowExW(ex_style, dialog() ? kDialogClass : kPlainClass, utf16(laid_out.title).c_str(), style, r.left,
                     r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
@@ -155,8 +147,7 @@ void Win32Window::create_controls() {
         if (e.kind == rt::ElementKind::frame) draw_unthemed(control);
         HFONT font = default_font;
         if (!e.font.face.empty()) {
-            // Points at the layout's 96 pixels an inch: 13.5 points are 18 pixels.
-            font = CreateFontW(-int(std::lround(e.font.points * 96.0 / 72.0)), 0, 0, 0, e.font.weight,
+            font = CreateFontW(-rt::points_to_pixels(e.font.points), 0, 0, 0, e.font.weight,
                                e.font.italic, FALSE, FALSE, DWORD(e.font.charset), OUT_DEFAULT_PRECIS,
                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, utf16(e.font.face).c_str());
             fonts_.push_back(font);
@@ -188,7 +179,6 @@ void Win32Window::show(bool take_focus) {
     }
     POINT p{};
     GetCursorPos(&p);
-    ScreenToClient(hwnd_, &p);
     pointer_place_.moved_to(p.x, p.y);
     UpdateWindow(hwnd_);
 }

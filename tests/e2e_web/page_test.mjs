@@ -35,6 +35,11 @@ function expectedScreen(width, height, shown) {
   return rgb;
 }
 
+// What the page says and offers over the saver, out of a screenshot of what the program drew.
+const hideOverlays = (page) => page.$$eval('.say, .control', (nodes) => {
+  for (const n of nodes) n.style.visibility = 'hidden';
+});
+
 const lit = (rgb) => {
   let n = 0;
   for (let i = 0; i < rgb.length; i += 3) if (rgb[i] || rgb[i + 1] || rgb[i + 2]) ++n;
@@ -62,7 +67,8 @@ describe('real clock', () => {
       assert.equal(lines.at(-1).end, 'key-down');
       assert.equal(await page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent)), 'ended — click to run again');
 
-      // The canvas still shows the last state the program drew.
+      // The canvas still shows the last state the program drew (under what the page says over it).
+      await hideOverlays(page);
       const file = screenshotPath('saver.png');
       await (await page.$('#screen')).screenshot({ path: file });
       const shot = pixels(file);
@@ -150,8 +156,8 @@ describe('real clock', () => {
     assert.ok(lit(pixels(file).rgb) > 1000, 'the figure and the banner are painted again');
 
     await page.click('#full-screen');
-    await page.waitForFunction(() => document.fullscreenElement !== null);
-    assert.equal(await page.$eval('#full-screen', (b) => b.hidden), true);
+    // Full screen, and then (at its fullscreenchange event) the button goes.
+    await page.waitForFunction(() => document.fullscreenElement !== null && document.getElementById('full-screen').hidden);
     assert.deepEqual(events(await trace(page)), ['focus-gained']);
     await page.close();
   });

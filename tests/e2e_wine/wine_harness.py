@@ -34,7 +34,9 @@ class XServer:
         self.size = size
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp"],
+            # Without -noreset the server forgets its RandR monitors whenever its last client goes.
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -198,6 +200,13 @@ class Wine:
             proc.wait()
             status = None
         return status, time.monotonic() - begin
+
+    def set_registry(self, key, name, value):
+        """Sets a string value in the prefix (None: deletes it); Wine's programs read it from their next start."""
+        args = ["add", key, "/v", name, "/t", "REG_SZ", "/d", value] if value is not None else ["delete", key, "/v", name]
+        subprocess.run(["wine", "reg", *args, "/f"], env=self.env, check=value is not None, capture_output=True,
+                       timeout=60)
+        self.stop_all()
 
     def stop_all(self):
         """Ends every Wine process of the prefix, and its server."""

@@ -274,3 +274,70 @@ hacks_of() {
     done
     return 0
 }
+
+# A private home for $hack_user, $home, with its own runtime folder, and the
+# PATH the saver hosts get: the installed bin/ first, or (without an install)
+# the folder where the name "kestro" finds the hack.
+home=""
+host_path=""
+make_home() {
+    home="$scratch/home"
+    mkdir -m 700 "$home" "$home/runtime"
+    chown -R "$hack_user" "$home"
+    host_path=${installed_bin:-$(dirname "$hack_command")}:/usr/bin:/bin
+}
+
+# Starts the xscreensaver daemon as $hack_user with HOME=$home, as installed,
+# with the PATH given, and waits until it answers. Its process is
+# $daemon_pid, its log $scratch/daemon.log.
+daemon_pid=""
+start_daemon() {
+    local path=$1 i
+    "${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
+        PATH="$path" xscreensaver --no-splash --verbose >"$scratch/daemon.log" 2>&1 &
+    daemon_pid=$!
+    track "$daemon_pid"
+    for ((i = 0; i < 100; i++)); do
+        xscreensaver-command -version >/dev/null 2>&1 && return 0
+        kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended: $(tail -n 15 "$scratch/daemon.log")"
+        sleep 0.1
+    done
+    fail "the daemon does not answer"
+}
+
+# Waits up to 15 s for the first hack of $home that the host process HOST
+# (logging into LOG) starts; sets hack_pid, hack_argv (its command line) and
+# hack_window (the XSCREENSAVER_WINDOW it was given).
+hack_pid=""
+hack_argv=()
+hack_window=""
+wait_hack() {
+    local host=$1 log=$2 i
+    hack_pid=""
+    for ((i = 0; i < 150; i++)); do
+        hack_pid=$(hacks_of "$home" | head -n 1)
+        [ -n "$hack_pid" ] && break
+        kill -0 "$host" 2>/dev/null || fail "the host ended: $(tail -n 15 "$log")"
+        sleep 0.1
+    done
+    [ -n "$hack_pid" ] || fail "kestro was not started: $(tail -n 15 "$log")"
+    mapfile -d '' -t hack_argv <"/proc/$hack_pid/cmdline"
+    hack_window=$(tr '\0' '\n' <"/proc/$hack_pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+    note "kestro ${hack_argv[*]:1}, XSCREENSAVER_WINDOW=$hack_window"
+}
+
+# The settings program's preview of the hack in $hack_window: the pane is
+# small, and the banner may cover most of it, so only the figure's moving is
+# looked for. LOG: the settings program's.
+expect_preview() {
+    local first second nonblack
+    sleep 0.5
+    shot "$hack_window" "$scratch/preview.1.png"
+    sleep 0.5
+    shot "$hack_window" "$scratch/preview.2.png"
+    kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended in the preview: $(tail -n 15 "$1")"
+    read -r first _ nonblack _ < <(pixel_counts "$scratch/preview.1.png")
+    read -r second _ _ _ < <(pixel_counts "$scratch/preview.2.png")
+    $placeholders || [ "$nonblack" -ge 400 ] || fail "nothing of kestro's pictures shows in the preview"
+    $placeholders || [ "$first" != "$second" ] || fail "nothing moves in the preview"
+}

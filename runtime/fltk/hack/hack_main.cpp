@@ -11,7 +11,8 @@
 // always runs. The per-user rule of the standalone kestro does not apply.
 //
 // Ends as the saver ends, on SIGTERM, SIGINT or SIGHUP, when its window goes
-// away (status 0), and with a message and status 1 on a wrong command line, a
+// away (status 0), after printing its usage (-help) or version (-version)
+// with status 0, and with a message and status 1 on a wrong command line, a
 // display that cannot be opened, a window that cannot be drawn on, or any
 // other X error.
 #include <cerrno>   // program_invocation_short_name
@@ -76,6 +77,11 @@ int main(int argc, char** argv) {
     // hack silently before Xlib could report the loss (x_errors.h).
     std::signal(SIGPIPE, SIG_IGN);
     const HackOptions options = fltk::parse_hack_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.answer != HackOptions::Answer::none) {
+        std::fputs(options.answer == HackOptions::Answer::help ? fltk::kHackUsage : "kestro " KESTRO_PROJECT_VERSION "\n",
+                   stdout);
+        return 0;
+    }
     if (!options.error.empty()) {
         std::fprintf(stderr, "%s: %s\n%s", program_invocation_short_name, options.error.c_str(), fltk::kHackUsage);
         return 1;

@@ -14,8 +14,10 @@
 // device pixels; otherwise the viewport), trace (collect the trace on the real
 // clock). With clock=virtual the program runs on the simulator's virtual clock
 // instead, as kestro-sim does with the same screen, seconds, at=T:EVENT
-// (repeated) and other-copy; either way the trace's lines gather in
-// window.kestroTrace and window.kestroDone turns true when the program ends.
+// (repeated) and other-copy, in a worker (virtual_clock.js); either way the
+// trace's lines gather in window.kestroTrace and window.kestroDone turns true
+// when the program ends. The query is read by kestro-sim's own option parser
+// in the module, so its limits hold in both modes.
 
 import { ProgramExit, compile, instantiate } from './wasm_module.js';
 
@@ -23,6 +25,8 @@ const params = new URLSearchParams(location.search);
 const screenBox = document.getElementById('screen');
 const notice = document.getElementById('notice');
 const fullScreen = document.getElementById('full-screen');
+const runAgain = document.getElementById('run-again');
+const caption = document.getElementById('caption');
 const commandLine = params.get('cmd') ?? '/s';
 
 // The most trace lines the virtual-clock mode keeps: a run that writes more is
@@ -131,7 +135,20 @@ const pageFocused = () => document.hasFocus() && !document.hidden;
 
 // What one run of the program shows: its pictures and windows.
 function makeScreen(run, { text, bytes }) {
-  const pictures = new Map();     // id: a canvas holding the picture
+  const pictures = new Map();     // id: { width, height, rgba } and, once drawn, a canvas holding it
+
+  function pictureCanvas(id) {
+    const picture = pictures.get(id);
+    if (!picture.canvas) {
+      picture.canvas = document.createElement('canvas');
+      picture.canvas.width = picture.width;
+      picture.canvas.height = picture.height;
+      const pixels = new Uint8ClampedArray(picture.rgba.buffer);
+      picture.canvas.getContext('2d').putImageData(new ImageData(pixels, picture.width, picture.height), 0, 0);
+      picture.rgba = null;
+    }
+    return picture.canvas;
+  }
   const windows = new Map();      // id: { box, area, canvas, context, back, elements }
   let painting = null;
 
@@ -191,13 +208,10 @@ function makeScreen(run, { text, bytes }) {
     screen_width: () => screenSize().width,
     screen_height: () => screenSize().height,
     has_focus: () => (pageFocused() ? 1 : 0),
+    // Kept as pixels until first drawn: the saver's first picture comes
+    // before the forty it may show later.
     picture(id, width, height, at) {
-      const canvas = document.createElement('canvas');
-      canvas.width = width;
-      canvas.height = height;
-      const pixels = new Uint8ClampedArray(bytes().slice(at, at + width * height * 4).buffer);
-      canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
-      pictures.set(id, canvas);
+      pictures.set(id, { width, height, rgba: bytes().slice(at, at + width * height * 4) });
     },
     window(id, x, y, width, height, back, framed, titleAt, titleSize, icon, pointer) {
       const box = document.createElement('div');
@@ -206,11 +220,17 @@ function makeScreen(run, { text, bytes }) {
       area.className = 'area';
       area.style.background = css(back);
       const canvas = document.createElement('canvas');
+      if (framed) {
+        canvas.setAttribute('aria-hidden', 'true');   // the dialog's background: its elements say it all
+      } else {
+        canvas.setAttribute('role', 'img');
+        canvas.setAttribute('aria-label', 'Kestro, the screen saver: a little figure pushing a banner, '
+          + 'running, resting and spinning on a black screen');
+      }
       area.append(canvas);
       if (framed) box.append(titleBar(text(titleAt, titleSize)));
       box.append(area);
-      if (pointer >= 0) box.style.cursor = `url(${pictures.get(pointer).toDataURL()}) 0 0, none`;
-      if (icon >= 0) document.getElementById('icon').href = pictures.get(icon).toDataURL();
+      if (pointer >= 0) box.style.cursor = `url(${pictureCanvas(pointer).toDataURL()}) 0 0, none`;
       screenBox.append(box);
       // Where the working area lies inside the box: below the title bar, inside the border.
       const inset = framed ? { x: area.offsetLeft + box.clientLeft, y: area.offsetTop + box.clientTop } : { x: 0, y: 0 };
@@ -241,16 +261,21 @@ function makeScreen(run, { text, bytes }) {
       if (isDefault) node.focus();
     },
     paint(id, x, y, width, height) {
-      const w = windows.get(id);
-      painting = w.context;
+      painting = windows.get(id).context;
       painting.save();
       painting.beginPath();
       painting.rect(x, y, width, height);
       painting.clip();
-      painting.fillStyle = w.back;
+    },
+    paint_fill(x, y, width, height, colour) {
+      painting.fillStyle = css(colour);
       painting.fillRect(x, y, width, height);
     },
-    paint_picture(id, x, y) { painting.drawImage(pictures.get(id), x, y); },
+    paint_picture(id, x, y, scale) {
+      const picture = pictureCanvas(id);
+      painting.imageSmoothingEnabled = false;   // enlarged pixel art stays crisp
+      painting.drawImage(picture, x, y, picture.width * scale, picture.height * scale);
+    },
     paint_done() { painting.restore(); },
   };
 }
@@ -329,7 +354,8 @@ function runRealClock() {
   let run = null;
   let focused = pageFocused();
   let pointer = null;          // where the pointer was last seen, told to each run at its start
-  let downSinceEnd = false;    // a button went down after the end: its click runs it again
+  let pressedSinceEnd = false;   // a key or button went down after the end: its click runs it again
+  let captioned = false;
 
   let fault = null;
   const live = () => run && run.live;
@@ -337,20 +363,36 @@ function runRealClock() {
   const offerFullScreen = () => {
     fullScreen.hidden = !run?.showsSaver || !!fault || !!document.fullscreenElement;
   };
+  // What Kestro is and how it ends, once, over the saver's first moments.
+  const showCaption = () => {
+    if (captioned || !run.showsSaver) return;
+    captioned = true;
+    caption.hidden = false;
+  };
+  caption.addEventListener('animationend', () => { caption.hidden = true; });
+  const touch = navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
   const onEnd = (cause, failure) => {
     fault = failure;
     offerFullScreen();
     for (const box of screenBox.children) box.style.cursor = '';   // the pointer back, to click
     if (fault) say(fault);
     else if (!run.shown) say(`The command line "${commandLine}" opens no window, so Kestro ended at once.`);
-    else say('ended — click to run again');
+    else {
+      say(touch ? 'ended — click or tap to run again' : 'ended — click to run again');
+      runAgain.hidden = false;
+      runAgain.focus();   // Enter or Space runs it again
+    }
   };
   const start = () => {
     notice.hidden = true;
-    downSinceEnd = false;
+    runAgain.hidden = true;
+    pressedSinceEnd = false;
     fault = null;
     run = new RealClockRun(onEnd);
-    run.start(pointer).then(offerFullScreen, (e) => say(`Kestro could not start: ${e}`));
+    run.start(pointer).then(() => {
+      offerFullScreen();
+      showCaption();
+    }, (e) => say(`Kestro could not start: ${e}`));
   };
 
   const focusChanged = () => {
@@ -363,13 +405,18 @@ function runRealClock() {
   document.addEventListener('visibilitychange', focusChanged);
 
   addEventListener('keydown', (e) => {
-    if (!live()) return;
-    if (run.showsSaver) e.preventDefault();   // no scrolling, no focus moving: every key is input
+    if (!live()) {
+      pressedSinceEnd = true;
+      return;
+    }
+    // Every key is input, and none scrolls; Tab still moves the focus, so the
+    // keyboard reaches the full-screen button.
+    if (run.showsSaver && e.key !== 'Tab') e.preventDefault();
     run.post(Input.keyDown);
   });
   addEventListener('pointerdown', (e) => {
     if (!live()) {
-      downSinceEnd = true;
+      pressedSinceEnd = true;
       return;
     }
     if (run.showsSaver) e.preventDefault();
@@ -381,19 +428,31 @@ function runRealClock() {
     pointer = { x: e.screenX, y: e.screenY };
     if (live()) run.post(Input.pointerAt, pointer.x, pointer.y);
   });
-  addEventListener('click', () => {
-    if (!live() && downSinceEnd && run.shown && !fault) start();
-  });
+  const startAgain = () => {
+    if (!live() && pressedSinceEnd && run.shown && !fault) start();
+  };
+  addEventListener('click', startAgain);
   addEventListener('resize', () => { if (live()) run.screenChanged(); });
 
-  // The full-screen button is not part of the saver: what happens on it is no input.
-  for (const type of ['pointerdown', 'pointermove', 'keydown', 'click']) {
-    fullScreen.addEventListener(type, (e) => e.stopPropagation());
+  // The controls are not part of the saver: a click on one, or the Enter or
+  // Space that presses it, is no input; other keys count wherever the focus
+  // is. A key or button that goes down on them after the end still counts
+  // for running it again, so the key that ended it does not (Space clicks a
+  // button when it comes up).
+  const presses = (e) => e.type !== 'keydown' || e.key === 'Enter' || e.key === ' ';
+  for (const control of [fullScreen, runAgain]) {
+    for (const type of ['pointerdown', 'pointermove', 'keydown', 'click']) {
+      control.addEventListener(type, (e) => {
+        if (type !== 'pointermove' && type !== 'click' && !live()) pressedSinceEnd = true;
+        if (presses(e)) e.stopPropagation();
+      });
+    }
   }
   fullScreen.addEventListener('click', () => {
     document.documentElement.requestFullscreen().catch(() => {});
     if (!live()) start();
   });
+  runAgain.addEventListener('click', startAgain);
   document.addEventListener('fullscreenchange', offerFullScreen);
 
   start();
@@ -407,7 +466,9 @@ function refuse(why) {
 }
 
 const nul = holdingNul();
-if (nul !== null) {
+if (location.protocol === 'file:') {
+  // Nothing loads from disk; the page itself says how to serve it.
+} else if (nul !== null) {
   refuse(`the link's "${nul}" holds a NUL character (%00), which no command line can hold.`);
 } else if (params.get('clock') === 'virtual') {
   runVirtualClock();

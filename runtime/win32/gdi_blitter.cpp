@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/win32/gdi_blitter.h"
+
+#include "runtime/common/pixels.h"
+#include "runtime/win32/win32_picture.h"
+
+namespace kestro::win32 {
+
+GdiBlitter::~GdiBlitter() {
+    if (back_dc_) {
+        SelectObject(back_dc_, back_old_);
+        DeleteDC(back_dc_);
+        DeleteObject(back_bitmap_);
+    }
+    if (source_dc_) DeleteDC(source_dc_);
+}
+
+void GdiBlitter::prepare(HDC dc, int width, int height) {
+    if (back_dc_) return;
+    back_dc_ = CreateCompatibleDC(dc);
+    back_bitmap_ = CreateCompatibleBitmap(dc, width, height);
+    back_old_ = SelectObject(back_dc_, back_bitmap_);
+    source_dc_ = CreateCompatibleDC(dc);
+    // Nearest-neighbour: every picture pixel becomes a block of whole pixels.
+    SetStretchBltMode(back_dc_, COLORONCOLOR);
+}
+
+void GdiBlitter::fill(std::span<const rt::PixelRect> rects, rt::Color colour) {
+    const HGDIOBJ brush = GetStockObject(DC_BRUSH);
+    SetDCBrushColor(back_dc_, RGB(colour.r, colour.g, colour.b));
+    for (const rt::PixelRect& logical : rects) {
+        const rt::PixelRect r = rt::scaled(logical, scale());
+        const RECT area{r.x, r.y, r.right(), r.bottom()};
+        FillRect(back_dc_, &area, static_cast<HBRUSH>(brush));
+    }
+}
+
+void GdiBlitter::blit(const rt::Picture& picture, const rt::PixelRect& at, const rt::PixelRect& part) {
+    const auto& p = static_cast<const Win32Picture&>(picture);
+    const int s = scale();
+    const rt::PixelRect to = rt::scaled(part, s);
+    const int from_x = part.x - at.x, from_y = part.y - at.y;
+    const HGDIOBJ old = SelectObject(source_dc_, p.bitmap());
+    if (!p.opaque()) {
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        AlphaBlend(back_dc_, to.x, to.y, to.w, to.h, source_dc_, from_x, from_y, part.w, part.h, blend);
+    } else if (s == 1) {
+        BitBlt(back_dc_, to.x, to.y, to.w, to.h, source_dc_, from_x, from_y, SRCCOPY);
+    } else {
+        StretchBlt(back_dc_, to.x, to.y, to.w, to.h, source_dc_, from_x, from_y, part.w, part.h, SRCCOPY);
+    }
+    SelectObject(source_dc_, old);
+}
+
+void GdiBlitter::end(const rt::PixelRect& area) {
+    const rt::PixelRect r = rt::scaled(area, scale());
+    BitBlt(target_, r.x, r.y, r.w, r.h, back_dc_, r.x, r.y, SRCCOPY);
+}
+
+}  // namespace kestro::win32

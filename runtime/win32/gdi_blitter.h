@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// Drawing a window's sprites with GDI: each area is put together in an
+// off-screen copy of the client area (the background, then the pictures,
+// copied where opaque and alpha-blended elsewhere) and then shown in one blit,
+// so nothing flickers. Above scale 1 pictures are stretched pixel by pixel.
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+
+#include "runtime/common/blitter.h"
+#include "runtime/runtime.h"
+
+namespace kestro::win32 {
+
+class GdiBlitter final : public rt::Blitter {
+public:
+    GdiBlitter() = default;
+    ~GdiBlitter() override;
+    GdiBlitter(const GdiBlitter&) = delete;
+    GdiBlitter& operator=(const GdiBlitter&) = delete;
+
+    // Makes the off-screen copy, compatible with `dc`, for a client area this
+    // large in device pixels; only the first call does anything.
+    void prepare(HDC dc, int width, int height);
+    bool ready() const { return back_dc_ != nullptr; }
+    // Where `end` shows each area: the window's DC while it is drawn.
+    void set_target(HDC target) { target_ = target; }
+
+    void fill(std::span<const rt::PixelRect> rects, rt::Color colour) override;
+    void blit(const rt::Picture& picture, const rt::PixelRect& at, const rt::PixelRect& part) override;
+    void end(const rt::PixelRect& area) override;
+
+private:
+    HDC back_dc_ = nullptr;   // off-screen copy of the client area
+    HBITMAP back_bitmap_ = nullptr;
+    HGDIOBJ back_old_ = nullptr;
+    HDC source_dc_ = nullptr;   // selects a picture for blitting
+    HDC target_ = nullptr;
+};
+
+}  // namespace kestro::win32

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# kestro under MATE's saver, the real mate-screensaver on Xvfb with a session
+# bus of its own, which finds hacks by the desktop entries installed in
+# applications/screensavers/: with kestro installed as cmake --install puts it
+# (the entry is found through XDG_DATA_DIRS), Kestro picked through gsettings as
+# the one theme, "screensavers-kestro", and the saver activated: MATE runs the
+# entry's Exec line, the hack by its full path with --root, in its own window
+# given in $XSCREENSAVER_WINDOW, and the figure is drawn.
+. "$(dirname "$0")/lib.sh"
+command -v mate-screensaver >/dev/null || fail "mate-screensaver is not installed"
+command -v dbus-run-session >/dev/null || fail "dbus-run-session is not installed"
+
+start_xvfb 800x600
+as_hack_user
+install_kestro
+data_dirs=/usr/share
+if [ ${#installed[@]} -gt 0 ]; then
+    data_dirs="$scratch/stage/usr/share:/usr/share"
+elif [ -z "${KESTRO_INSTALLED:-}" ]; then
+    # No install (not root): the entry is installed into the scratch folder, the hack stays in the build.
+    DESTDIR="$scratch/stage" cmake --install "$KESTRO_BUILD" --prefix /usr >/dev/null
+    sed -i "s|^Exec=.*|Exec=$KESTRO_HACK --root|; s|^TryExec=.*|TryExec=$KESTRO_HACK|" \
+        "$scratch/stage/usr/share/applications/screensavers/kestro.desktop"
+    data_dirs="$scratch/stage/usr/share:/usr/share"
+fi
+entry=${data_dirs%%:*}/applications/screensavers/kestro.desktop
+[ -f "$entry" ] || fail "no desktop entry at $entry"
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+
+make_home
+
+# The session: settings, the saver, activation; the saver runs until the test ends it.
+cat >"$scratch/session.sh" <<'SESSION'
+set -e
+gsettings set org.mate.screensaver mode single
+gsettings set org.mate.screensaver themes "['screensavers-kestro']"
+gsettings set org.mate.screensaver lock-enabled false
+echo "themes: $(gsettings get org.mate.screensaver themes)"
+mate-screensaver --no-daemon --debug >"$MATE_LOG" 2>&1 &
+saver=$!
+for i in $(seq 100); do
+    mate-screensaver-command --query >/dev/null 2>&1 && break
+    sleep 0.1
+done
+mate-screensaver-command --activate
+echo activated
+wait "$saver"
+SESSION
+note "mate-screensaver as $hack_user"
+"${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
+    XDG_DATA_DIRS="$data_dirs" PATH=/usr/bin:/bin MATE_LOG="$home/mate.log" \
+    dbus-run-session -- sh "$scratch/session.sh" >"$scratch/session.log" 2>&1 &
+session_pid=$!
+track "$session_pid"
+wait_hack "$session_pid" "$scratch/session.log"
+[ "${hack_argv[*]}" = "$exec_line" ] || fail "kestro was started as '${hack_argv[*]}', the entry says '$exec_line'"
+[ -n "$hack_window" ] || fail "MATE's saver gave kestro no window"
+sleep 0.5
+expect_saver_shown root "" "$scratch/saver"
+kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended: $(tail -n 15 "$home/mate.log")"
+echo "PASS"
