@@ -67,8 +67,7 @@ start_session() {
 note "mate-screensaver-preferences as $hack_user"
 start_session preferences
 wait_hack "$session_pid" "$scratch/preferences.log"
-[ "${hack_argv[*]}" = "$exec_line" ] || fail "kestro was started as '${hack_argv[*]}', the entry says '$exec_line'"
-[ -n "$hack_window" ] || fail "the preferences program gave kestro no window"
+expect_started_as "$exec_line"
 expect_preview "$scratch/preferences.log"
 kill "$(cat "$home/preferences.pid")"
 wait_gone "$hack_pid" 15 || fail "kestro still runs after the preferences program ended"
@@ -76,9 +75,6 @@ wait_gone "$hack_pid" 15 || fail "kestro still runs after the preferences progra
 note "mate-screensaver as $hack_user"
 start_session saver
 wait_hack "$session_pid" "$scratch/saver.log"
-[ "${hack_argv[*]}" = "$exec_line" ] || fail "kestro was started as '${hack_argv[*]}', the entry says '$exec_line'"
-[ -n "$hack_window" ] || fail "MATE's saver gave kestro no window"
-sleep 0.5
-expect_saver_shown root "" "$scratch/saver"
-kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended: $(tail -n 15 "$home/mate.log")"
+expect_started_as "$exec_line"
+expect_screen_saver "$home/mate.log"
 echo "PASS"
