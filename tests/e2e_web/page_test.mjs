@@ -156,8 +156,8 @@ describe('real clock', () => {
     assert.ok(lit(pixels(file).rgb) > 1000, 'the figure and the banner are painted again');
 
     await page.click('#full-screen');
-    await page.waitForFunction(() => document.fullscreenElement !== null);
-    assert.equal(await page.$eval('#full-screen', (b) => b.hidden), true);
+    // Full screen, and then (at its fullscreenchange event) the button goes.
+    await page.waitForFunction(() => document.fullscreenElement !== null && document.getElementById('full-screen').hidden);
     assert.deepEqual(events(await trace(page)), ['focus-gained']);
     await page.close();
   });

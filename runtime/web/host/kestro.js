@@ -135,7 +135,20 @@ const pageFocused = () => document.hasFocus() && !document.hidden;
 
 // What one run of the program shows: its pictures and windows.
 function makeScreen(run, { text, bytes }) {
-  const pictures = new Map();     // id: a canvas holding the picture
+  const pictures = new Map();     // id: { width, height, rgba } and, once drawn, a canvas holding it
+
+  function pictureCanvas(id) {
+    const picture = pictures.get(id);
+    if (!picture.canvas) {
+      picture.canvas = document.createElement('canvas');
+      picture.canvas.width = picture.width;
+      picture.canvas.height = picture.height;
+      const pixels = new Uint8ClampedArray(picture.rgba.buffer);
+      picture.canvas.getContext('2d').putImageData(new ImageData(pixels, picture.width, picture.height), 0, 0);
+      picture.rgba = null;
+    }
+    return picture.canvas;
+  }
   const windows = new Map();      // id: { box, area, canvas, context, back, elements }
   let painting = null;
 
@@ -195,13 +208,10 @@ function makeScreen(run, { text, bytes }) {
     screen_width: () => screenSize().width,
     screen_height: () => screenSize().height,
     has_focus: () => (pageFocused() ? 1 : 0),
+    // Kept as pixels until first drawn: the saver's first picture comes
+    // before the forty it may show later.
     picture(id, width, height, at) {
-      const canvas = document.createElement('canvas');
-      canvas.width = width;
-      canvas.height = height;
-      const pixels = new Uint8ClampedArray(bytes().slice(at, at + width * height * 4).buffer);
-      canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
-      pictures.set(id, canvas);
+      pictures.set(id, { width, height, rgba: bytes().slice(at, at + width * height * 4) });
     },
     window(id, x, y, width, height, back, framed, titleAt, titleSize, icon, pointer) {
       const box = document.createElement('div');
@@ -220,7 +230,7 @@ function makeScreen(run, { text, bytes }) {
       area.append(canvas);
       if (framed) box.append(titleBar(text(titleAt, titleSize)));
       box.append(area);
-      if (pointer >= 0) box.style.cursor = `url(${pictures.get(pointer).toDataURL()}) 0 0, none`;
+      if (pointer >= 0) box.style.cursor = `url(${pictureCanvas(pointer).toDataURL()}) 0 0, none`;
       screenBox.append(box);
       // Where the working area lies inside the box: below the title bar, inside the border.
       const inset = framed ? { x: area.offsetLeft + box.clientLeft, y: area.offsetTop + box.clientTop } : { x: 0, y: 0 };
@@ -262,7 +272,7 @@ function makeScreen(run, { text, bytes }) {
       painting.fillRect(x, y, width, height);
     },
     paint_picture(id, x, y, scale) {
-      const picture = pictures.get(id);
+      const picture = pictureCanvas(id);
       painting.imageSmoothingEnabled = false;   // enlarged pixel art stays crisp
       painting.drawImage(picture, x, y, picture.width * scale, picture.height * scale);
     },
