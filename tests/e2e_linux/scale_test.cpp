@@ -51,7 +51,6 @@ protected:
 };
 
 TEST_F(ScaleTest, FigureAndBannerTwiceTheirHeightInCrispBlocks) {
-    if (pictures_are_placeholders()) GTEST_SKIP() << "the pictures are still black placeholders";
     Process saver = start_kestro(x_, {"/s"}, dir_.path());
     ASSERT_TRUE(x_.wait_for_windows(1, 10)) << "no saver window";
     EXPECT_EQ(x_.viewable_windows().front().outer, (Box{0, 0, 1024, 768})) << "the monitor, to the last pixel";
