@@ -43,9 +43,17 @@ export function launch() {
 
 // For the tests of the enclosing describe(): the page served and a browser,
 // started before them and stopped after them. Read `site.server` and
-// `site.browser` inside the tests.
+// `site.browser` inside the tests; `site.open(run, viewport)` opens a new
+// page at the run's query (see query()).
 export function servedPage() {
-  const site = {};
+  const site = {
+    async open(run, viewport = { width: 800, height: 600 }) {
+      const page = await site.browser.newPage();
+      await page.setViewport(viewport);
+      await page.goto(site.server.url + query(run));
+      return page;
+    },
+  };
   before(async () => {
     site.server = await serve();
     site.browser = await launch();

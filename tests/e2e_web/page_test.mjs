@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  assetOf, pixels, query, screenshotPath, servedPage, toPixels, trace, waitUntilDone,
+  assetOf, pixels, screenshotPath, servedPage, toPixels, trace, waitUntilDone,
 } from './harness.mjs';
 
 const events = (lines) => lines.filter((r) => r.event).map((r) => r.event);
@@ -48,13 +48,7 @@ const lit = (rgb) => {
 
 describe('real clock', () => {
   const site = servedPage();
-
-  async function open(run, viewport = { width: 800, height: 600 }) {
-    const page = await site.browser.newPage();
-    await page.setViewport(viewport);
-    await page.goto(site.server.url + query(run));
-    return page;
-  }
+  const { open } = site;
 
   test('the figure on black, unstretched; the fourth key ends it, the page says so, a click runs it again',
     async () => {

@@ -44,16 +44,14 @@ class CannotShow extends Error {}
 
 const css = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
 
-// Runs `task` after `delay` ms unless `signal` aborts it first. A task with a
-// delay where the browser has them, as Chromium does: nested timeouts are held
-// back to 4 ms, and a wake that finds a wait a hair short of its end (the
-// page's clock is coarse) must come again at once.
+// Runs `task` after `delay` ms. A task with a delay where the browser has
+// them, as Chromium does: nested timeouts are held back to 4 ms, and a wake
+// that finds a wait a hair short of its end (the page's clock is coarse) must
+// come again at once. Nothing is cancelled: a task that is no longer wanted
+// finds so and returns, which costs less than an AbortController a step.
 const later = globalThis.scheduler?.postTask
-  ? (task, delay, signal) => { scheduler.postTask(task, { delay, signal }).catch(() => {}); }
-  : (task, delay, signal) => {
-    const timeout = setTimeout(task, delay);
-    signal.addEventListener('abort', () => clearTimeout(timeout));
-  };
+  ? (task, delay) => { scheduler.postTask(task, { delay }); }
+  : (task, delay) => { setTimeout(task, delay); };
 
 function startTrace() {
   window.kestroTrace = [];
@@ -302,7 +300,7 @@ class RealClockRun {
     this.shown = false;        // a window was shown
     this.showsSaver = false;   // one that covers the screen
     this.cause = null;
-    this.timer = null;
+    this.wanted = 0;           // the number of the one wake wanted; earlier ones return
   }
 
   // `pointer`: where the pointer was last seen, if anywhere.
@@ -331,7 +329,7 @@ class RealClockRun {
       code();
     } catch (e) {
       this.live = false;
-      this.timer?.abort();
+      ++this.wanted;
       window.kestroDone = true;
       if (e instanceof ProgramExit) this.onEnd(this.cause);
       else if (e instanceof CannotShow) this.onEnd(null, `Kestro stopped: ${e.message}.`);
@@ -340,11 +338,9 @@ class RealClockRun {
   }
 
   schedule(deadline) {
-    this.timer?.abort();
-    this.timer = null;
+    const wake = ++this.wanted;
     if (deadline < 0) return;
-    this.timer = new AbortController();
-    later(() => this.wake(), Math.max(0, deadline - performance.now()), this.timer.signal);
+    later(() => { if (wake === this.wanted) this.wake(); }, Math.max(0, deadline - performance.now()));
   }
 
   wake() {
