@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  assetOf, pixels, screenshotPath, servedPage, toPixels, trace, waitUntilDone,
+  assetOf, pixels, query, screenshotPath, serve, servedPage, toPixels, trace, waitUntilDone,
 } from './harness.mjs';
 
 const events = (lines) => lines.filter((r) => r.event).map((r) => r.event);
@@ -206,6 +206,21 @@ describe('real clock', () => {
     assert.deepEqual(events(await trace(page)), ['focus-gained']);
     await page.close();
   });
+
+  test('from a server that does not say application/wasm the module still runs, compiled after its download',
+    async () => {
+      const server = await serve(undefined, { wasmType: 'application/octet-stream' });
+      try {
+        const page = await site.browser.newPage();
+        const type = page.waitForResponse((r) => r.url().endsWith('kestro.wasm')).then((r) => r.headers()['content-type']);
+        await page.goto(server.url + query({ screen: '320x240', flags: ['trace'] }));
+        assert.equal(await type, 'application/octet-stream');
+        await pushing(page);
+        await page.close();
+      } finally {
+        server.stop();
+      }
+    });
 
   test('/c shows the dialog in HTML elements at the layout\'s places; a click on Okay ends it', async () => {
     const page = await open({ cmd: '/c', screen: '800x600', flags: ['trace'] });

@@ -20,7 +20,7 @@
 // when the program ends. The query is read by kestro-sim's own option parser
 // in the module, so its limits hold in both modes.
 
-import { ProgramExit, compile, instantiate } from './wasm_module.js';
+import { ProgramExit, instantiate } from './wasm_module.js';
 
 const params = new URLSearchParams(location.search);
 const screenBox = document.getElementById('screen');
@@ -98,7 +98,8 @@ function runVirtualClock() {
     } else finish(`virtual clock: ${count} lines, the last ${window.kestroTrace.at(-1)}`);
   };
   worker.onerror = (e) => finish(`Kestro could not start: ${e.message}`);
-  worker.postMessage({ args, keep: keptLines });
+  window.kestroModule.then((module) => worker.postMessage({ module, args, keep: keptLines }),
+    (e) => finish(`Kestro could not start: ${e}`));
 }
 
 // ---- The real clock ---------------------------------------------------------------
@@ -109,7 +110,7 @@ let fixedScreen = null;
 // Reads ?screen= as kestro-sim reads --screen; throws what it says of a value it refuses.
 async function readScreen() {
   if (!params.has('screen')) return;
-  const probe = await instantiate(() => ({}));
+  const probe = await instantiate(await window.kestroModule, () => ({}));
   probe.writeArgs(['--screen', params.get('screen')]);
   if (probe.exports.kestro_read_options() !== 0) throw new Error(`screen=${params.get('screen')}: ${probe.said()}`);
   fixedScreen = { width: probe.exports.kestro_option_width(), height: probe.exports.kestro_option_height() };
@@ -310,7 +311,7 @@ class RealClockRun {
     fitScreen();
     this.ratio = devicePixelRatio;
     const traced = params.has('trace');
-    this.module = await instantiate((memory) => ({
+    this.module = await instantiate(await window.kestroModule, (memory) => ({
       ...makeScreen(this, memory),
       now_ms: () => performance.now(),
       trace_line: (at, size) => window.kestroTrace.push(memory.text(at, size)),
@@ -493,6 +494,5 @@ if (location.protocol === 'file:') {
 } else if (params.get('clock') === 'virtual') {
   runVirtualClock();
 } else {
-  compile();   // the download starts while the screen is read
   readScreen().then(runRealClock, (e) => refuse(e.message));
 }
