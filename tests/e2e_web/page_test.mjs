@@ -212,7 +212,8 @@ describe('real clock', () => {
       const server = await serve(undefined, { wasmType: 'application/octet-stream' });
       try {
         const page = await site.browser.newPage();
-        const type = page.waitForResponse((r) => r.url().endsWith('kestro.wasm')).then((r) => r.headers()['content-type']);
+        const type = page.waitForResponse((r) => r.url().endsWith('kestro.wasm'))
+          .then((r) => r.headers()['content-type']);
         await page.goto(server.url + query({ screen: '320x240', flags: ['trace'] }));
         assert.equal(await type, 'application/octet-stream');
         await pushing(page);
