@@ -57,7 +57,6 @@ class TwoMonitors(wine_harness.WineTestCase):
         cls.server.tool("xrandr", "--output", "screen", "--primary")
         cls.server.tool("xsetroot", "-solid", "red")
         cls.wine.set_registry(X11_DRIVER, "UseXRandR", "N")
-        cls.black_art = wine_harness.art_is_black(cls.assets)
 
     @classmethod
     def tearDownClass(cls):
@@ -95,7 +94,7 @@ class TwoMonitors(wine_harness.WineTestCase):
         self.start_saver()
         # The banner's push to the right edge, then the first rows run: looks until
         # the banner has gone and ten more after it.
-        looks_after_banner = 10 if self.black_art else 0
+        looks_after_banner = 0
         for look in range(200):
             if looks_after_banner > 10:
                 break
@@ -106,8 +105,6 @@ class TwoMonitors(wine_harness.WineTestCase):
             looks_after_banner += figure_alone(shot)
         self.assertGreater(looks_after_banner, 10, "the figure never showed alone on the primary monitor")
 
-    @unittest.skipIf(wine_harness.art_is_black(os.environ.get("KESTRO_ASSETS", "")),
-                     "black placeholder art shows no banner and no step")
     def test_input_over_the_second_monitor_counts_once_and_restarts_nothing(self):
         moves = [(SECOND[0] + 100 + 60 * i, 100 + 40 * i) for i in range(5)]
         for kind in ("move", "click"):
