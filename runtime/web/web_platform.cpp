@@ -34,8 +34,7 @@ double WebPlatform::run() {
 }
 
 void WebPlatform::screen_changed() {
-    for (rt::LoadedWindow* w : loop_.windows())
-        if (w->layout().state == rt::WindowState::maximized) static_cast<WebWindow*>(w)->invalidate();
+    for (rt::LoadedWindow* w : loop_.windows()) static_cast<WebWindow*>(w)->invalidate();
 }
 
 rt::ScreenSize WebPlatform::screen_size() const {

@@ -15,7 +15,9 @@
 // window, takes the focus if the page has it, and returns (Main shows the saver
 // last, so nothing is skipped). Windows close only by ending the program. No
 // other copy is ever running: each page runs its own. A pixel of the screen is
-// a device pixel.
+// a square of scale x scale device pixels, the scale being the whole part of
+// the page's devicePixelRatio (at least 1); the page re-reads it when the
+// ratio changes (a zoom, another monitor) and every window is painted anew.
 #pragma once
 
 #include <iosfwd>
@@ -46,7 +48,7 @@ public:
     double run();
     // Raw input, delivered at the next round.
     void post(const rt::Input& input) { inputs_.push_back(input); }
-    // The screen changed size: every maximized window is painted anew.
+    // The screen changed size or scale: every window is placed and painted anew.
     void screen_changed();
 
     std::string command_line() const override { return command_line_; }

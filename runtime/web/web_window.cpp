@@ -66,6 +66,7 @@ void WebWindow::show_elements() const {
 void WebWindow::paint_changes() {
     if (!shown_) return;
     if (!placed_) {
+        blitter_.set_scale(kestro_host_scale());
         const PixelRect a = area();
         kestro_host_place(id_, a.x, a.y, a.w, a.h);
         scene_.damage({0, 0, a.w, a.h});

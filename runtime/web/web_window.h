@@ -58,15 +58,11 @@ public:
     bool shown() const { return shown_; }
     // Hands the window and its elements to the page and paints all of it.
     void show();
-    // Paints what changed since the last call; all of it after `invalidate`.
+    // Paints what changed since the last call; all of it after `invalidate`,
+    // at the page's scale as it is then.
     void paint_changes();
-    // The screen changed size, and with it the canvas of a maximized window.
+    // The screen changed size or scale, and with it the window's canvas.
     void invalidate() { placed_ = false; }
-    // Canvas pixels per logical pixel (blitter.h); repaints all of the window.
-    void set_scale(int scale) {
-        blitter_.set_scale(scale);
-        invalidate();
-    }
 
 private:
     rt::PixelRect area() const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "runtime/common/pixels.h"
+#include "runtime/win32/monitors.h"
 #include "runtime/win32/text.h"
 #include "runtime/win32/win32_window.h"
 
@@ -52,7 +53,29 @@ std::unique_ptr<rt::Window> Win32Platform::load_window(const rt::WindowLayout& l
 void Win32Platform::show_window(rt::Window& window, rt::ShowStyle style) {
     auto& w = static_cast<Win32Window&>(window);
     w.show(style == rt::ShowStyle::modal);
+    if (!w.dialog() && w.layout().state == rt::WindowState::maximized) cover_other_monitors(w);
     if (style == rt::ShowStyle::modal) loop_.run_until([&w] { return !w.open(); });
+}
+
+void Win32Platform::cover_other_monitors(Win32Window& saver) {
+    covered_ = &saver;
+    covers_ = std::make_unique<CoverWindows>(instance_, saver, saver.pointer());
+    displays_changed();
+}
+
+void Win32Platform::displays_changed() {
+    if (!covered_ || !covered_->open()) return;
+    const std::vector<RECT> all = display_monitors();
+    const RECT& primary = all.front();
+    // A monitor that shows only what the primary one shows (a mirror) needs no
+    // cover, which would hide the saver.
+    std::vector<RECT> others;
+    for (auto m = all.begin() + 1; m != all.end(); ++m) {
+        RECT common{};
+        IntersectRect(&common, &*m, &primary);
+        if (!EqualRect(&common, &*m)) others.push_back(*m);
+    }
+    covers_->cover(others);
 }
 
 void Win32Platform::end_program(rt::EndCause) {

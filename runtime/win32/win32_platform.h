@@ -7,18 +7,22 @@
 // the armed deadline (wait_timer.h). The clock is QueryPerformanceCounter. A named mutex,
 // taken at start by every copy, tells whether another copy runs. Ending is
 // ExitProcess: nothing is flushed or closed first.
-// Limits: the primary screen only; one thread.
+// The saver window covers the primary monitor, and a black cover window each
+// other monitor (cover_windows.h); on WM_DISPLAYCHANGE both follow the monitors.
+// Limits: one thread.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "runtime/common/event_loop.h"
 #include "runtime/common/fixed_random.h"
 #include "runtime/runtime.h"
+#include "runtime/win32/cover_windows.h"
 #include "runtime/win32/wait_timer.h"
 
 namespace kestro::win32 {
@@ -45,6 +49,9 @@ public:
     double random() override { return random_.next(); }
     [[noreturn]] void end_program(rt::EndCause cause) override;
 
+    // The monitors changed: the saver window and the covers follow them.
+    void displays_changed();
+
 private:
     // rt::LoopHost
     rt::Counts now() const override;
@@ -54,6 +61,8 @@ private:
     void sleep() override;
 
     bool any_open() const;
+    // Covers the other monitors while `saver` shows.
+    void cover_other_monitors(Win32Window& saver);
 
     HINSTANCE instance_;
     bool other_copy_ = false;
@@ -61,6 +70,8 @@ private:
     rt::EventLoop loop_;
     std::optional<rt::Counts> armed_;
     WaitTimer timer_;
+    Win32Window* covered_ = nullptr;   // the saver window the covers go with
+    std::unique_ptr<CoverWindows> covers_;
 };
 
 }  // namespace kestro::win32

@@ -179,7 +179,6 @@ void Win32Window::show(bool take_focus) {
     }
     POINT p{};
     GetCursorPos(&p);
-    ScreenToClient(hwnd_, &p);
     pointer_place_.moved_to(p.x, p.y);
     UpdateWindow(hwnd_);
 }

@@ -44,6 +44,12 @@ public:
     bool dialog() const { return layout().border_and_title; }
     // Draws, at once, the rectangles whose sprites changed since they were last drawn.
     void repaint_changes();
+    // A key press, click or pointer move (WM_KEYDOWN, WM_LBUTTONDOWN,
+    // WM_MOUSEMOVE...) at this screen point, on this window or on a cover
+    // window (cover_windows.h): both count alike.
+    void input_at(UINT message, POINT screen);
+    // The layout's pointer; null: the usual arrow.
+    HCURSOR pointer() const { return pointer_; }
     // Device pixels per logical pixel (blitter.h); repaints all of the window.
     void set_scale(int scale);
 
@@ -68,7 +74,7 @@ private:
     std::vector<HWND> controls_;       // per element; null where it is not a control
     std::vector<HFONT> fonts_;         // created for the controls, deleted with the window
     std::vector<HBRUSH> brushes_;      // per element background, null where unused
-    rt::PointerPlace pointer_place_;   // in client coordinates
+    rt::PointerPlace pointer_place_;   // in screen coordinates, shared with the covers
 };
 
 }  // namespace kestro::win32

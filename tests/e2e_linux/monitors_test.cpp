@@ -83,8 +83,7 @@ TEST_P(CoverTest, EveryMonitorIsCoveredAndTheFigureStaysOnThePrimary) {
 
     // The banner's push to the right edge, then the first rows run: looks
     // until the banner has gone and ten more after it.
-    const bool placeholders = pictures_are_placeholders();
-    int looks_after_banner = placeholders ? 10 : 0;
+    int looks_after_banner = 0;
     for (int look = 0; look < 200 && looks_after_banner <= 10; ++look) {
         const Image s = shot("look");
         ASSERT_EQ(count_pixels(s, kPrimary, red), 0) << "desktop on the primary monitor, look " << look;
@@ -107,7 +106,6 @@ protected:
 };
 
 TEST_P(CoverInputTest, ThreeLeaveItRunningAndFocusedAndAFourthEndsIt) {
-    if (pictures_are_placeholders()) GTEST_SKIP() << "a black screen shows no step to wait for";
     const std::string kind = GetParam();
     auto move = [&](int i) {
         return x_->run({"xdotool", "mousemove", std::to_string(kSecond.x + 100 + 60 * i), std::to_string(100 + 40 * i)});

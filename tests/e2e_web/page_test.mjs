@@ -156,8 +156,59 @@ describe('real clock', () => {
     assert.ok(lit(pixels(file).rgb) > 1000, 'the figure and the banner are painted again');
 
     await page.click('#full-screen');
-    await page.waitForFunction(() => document.fullscreenElement !== null);
-    assert.equal(await page.$eval('#full-screen', (b) => b.hidden), true);
+    // Full screen, and then (at its fullscreenchange event) the button goes.
+    await page.waitForFunction(() => document.fullscreenElement !== null && document.getElementById('full-screen').hidden);
+    assert.deepEqual(events(await trace(page)), ['focus-gained']);
+    await page.close();
+  });
+
+  // High-density displays: the program's screen is the device size divided by
+  // the whole part of devicePixelRatio, and each picture pixel a block of
+  // scale x scale device pixels, nearest-neighbour.
+  const densities = [
+    { ratio: 2, viewport: [400, 300], scale: 2, screen: [400, 300] },
+    { ratio: 3, viewport: [300, 200], scale: 3, screen: [300, 200] },
+    { ratio: 1.5, viewport: [400, 300], scale: 1, screen: [600, 450] },
+  ];
+  for (const { ratio, viewport: [width, height], scale, screen } of densities) {
+    test(`at devicePixelRatio ${ratio} the program sees ${screen.join('x')} and each picture pixel is ` +
+      `${scale}x${scale} device pixels`, async () => {
+      const page = await open({ flags: ['trace'] }, { width, height, deviceScaleFactor: ratio });
+      await pushing(page);
+      const shown = JSON.parse(await page.evaluate(() => window.kestroTrace[0]));
+      assert.deepEqual([shown.width, shown.height], screen.map((n) => n * 15));
+      for (let i = 0; i < 4; ++i) await page.keyboard.press('KeyA');
+      await waitUntilDone(page, 10000);
+      assert.deepEqual(await page.$eval('canvas', (c) => [c.width, c.height]), screen.map((n) => n * scale));
+      await hideOverlays(page);
+      const file = screenshotPath(`density-${ratio}.png`);
+      await (await page.$('#screen')).screenshot({ path: file });
+      const shot = pixels(file);
+      assert.deepEqual([shot.width, shot.height], screen.map((n) => n * scale));
+      const expected = expectedScreen(screen[0], screen[1], states(await trace(page)).at(-1));
+      assert.ok(lit(expected) > 1000, 'the figure and the banner show');
+      let differing = 0;
+      for (let y = 0; y < shot.height; ++y) {
+        for (let x = 0; x < shot.width; ++x) {
+          const at = (y * shot.width + x) * 3, from = (Math.floor(y / scale) * screen[0] + Math.floor(x / scale)) * 3;
+          for (let c = 0; c < 3; ++c) if (shot.rgb[at + c] !== expected[from + c]) ++differing;
+        }
+      }
+      assert.equal(differing, 0, `${differing} colour values differ from the pictures enlarged ${scale} times`);
+      await page.close();
+    });
+  }
+
+  test('a change of density while it runs (a zoom, another monitor) draws the canvas at the new scale', async () => {
+    const page = await open({ flags: ['trace'] }, { width: 400, height: 300, deviceScaleFactor: 1 });
+    await pushing(page);
+    await page.setViewport({ width: 400, height: 300, deviceScaleFactor: 2 });
+    await page.waitForFunction(() => document.querySelector('canvas').width === 800);
+    await pushing(page, (await page.evaluate(() => window.kestroTrace.length)) + 2);
+    await hideOverlays(page);
+    const file = screenshotPath('density-changed.png');
+    await page.screenshot({ path: file });
+    assert.ok(lit(pixels(file).rgb) > 4000, 'the figure and the banner are painted again');
     assert.deepEqual(events(await trace(page)), ['focus-gained']);
     await page.close();
   });

@@ -79,6 +79,6 @@ for id in "0x1fffff" "$gone" "$((gone))"; do   # the server's range, never hande
     expect_end "$id" 0 "" -root
     expect_end - 0 "" -window-id "$id"
 done
-sleep 0.2                           # let the watcher report the last creation, if any
+watch_caught_up "$scratch/created"
 expect_no_window "$scratch/created"
 echo "PASS"

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # kestro under the real xscreensaver daemon, on an X server with two screens,
 # installed as cmake --install puts it: a private ~/.xscreensaver whose
-# programs list holds "kestro -root" alone, as the README says. Told to blank,
+# programs list holds "kestro -root" alone, as users write it by hand. Told to blank,
 # the daemon runs one hack per screen, each in the daemon's window there:
 # exactly two, both drawing the figure, none restarted; and the name "kestro"
 # finds the hack, though the standalone kestro is on the PATH too. Told to

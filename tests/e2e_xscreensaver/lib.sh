@@ -117,6 +117,19 @@ start_watch() {
     fail "the window watcher did not start"
 }
 
+# Waits until the watcher writing report "$1" has reported every window made
+# before now: it sees a mark set on the root window after them.
+watch_caught_up() {
+    local report=$1 before i
+    before=$(grep -c '^mark$' "$report" || true)
+    xprop -root -f KESTRO_WATCH_MARK 8s -set KESTRO_WATCH_MARK "$before" || fail "cannot set the watcher's mark"
+    for ((i = 0; i < 100; i++)); do
+        [ "$(grep -c '^mark$' "$report" || true)" -gt "$before" ] && return 0
+        sleep 0.05
+    done
+    fail "the window watcher did not catch up"
+}
+
 # No window was made since the watcher started.
 expect_no_window() {
     ! grep -q '^create' "$1" || fail "windows were made: $(grep '^create' "$1" | tr '\n' ' ')"
@@ -158,14 +171,6 @@ pixel_counts() {
             END { print sig, total, nonblack + 0, colour + 0 }'
 }
 
-# While the pictures are black placeholders there is no figure to see; the
-# checks of the figure itself wait for the real pictures (and say so).
-placeholders=false
-if "$X_PROBE" placeholders; then
-    placeholders=true
-    note "the pictures are still black placeholders: the figure is not looked for"
-fi
-
 # Watches a saver surface (a window id, or "root") for three seconds or more,
 # in ten screenshots named PREFIX.N.png. Every one is at least half black (the
 # banner may cover much of a small surface) and shows nothing of the colour OLD
@@ -184,20 +189,19 @@ expect_saver_shown() {
         [ "$sig" = "$first" ] || moved=true
         sleep 0.3
     done
-    $placeholders && return 0
     [ "$figure" -gt 0 ] || fail "$prefix: the figure never showed whole"
     $moved || fail "$prefix: nothing moved in ten looks"
 }
 
 # Waits up to five seconds for kestro to have drawn on a surface: none of the
-# colour OLD left, and something of the saver's pictures on it (unless they are
-# placeholders). The last screenshot is PREFIX.png.
+# colour OLD left, and something of the saver's pictures on it. The last
+# screenshot is PREFIX.png.
 expect_drawn() {
     local target=$1 old=$2 prefix=$3 i sig total nonblack colour
     for ((i = 0; i < 20; i++)); do
         shot "$target" "$prefix.png"
         read -r sig total nonblack colour < <(pixel_counts "$prefix.png" "$old")
-        [ "$colour" -eq 0 ] && { $placeholders || [ "$nonblack" -ge 400 ]; } && return 0
+        [ "$colour" -eq 0 ] && [ "$nonblack" -ge 400 ] && return 0
         sleep 0.25
     done
     fail "$prefix.png: kestro did not draw there ($colour pixels of #$old left, $nonblack not black)"
@@ -338,6 +342,6 @@ expect_preview() {
     kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended in the preview: $(tail -n 15 "$1")"
     read -r first _ nonblack _ < <(pixel_counts "$scratch/preview.1.png")
     read -r second _ _ _ < <(pixel_counts "$scratch/preview.2.png")
-    $placeholders || [ "$nonblack" -ge 400 ] || fail "nothing of kestro's pictures shows in the preview"
-    $placeholders || [ "$first" != "$second" ] || fail "nothing moves in the preview"
+    [ "$nonblack" -ge 400 ] || fail "nothing of kestro's pictures shows in the preview"
+    [ "$first" != "$second" ] || fail "nothing moves in the preview"
 }

@@ -4,7 +4,9 @@
 # xscreensaver daemon as that user: the file written holds every hack of the
 # system's list, unchanged, and Kestro after them; told to run entry N (Kestro's
 # place in the list), the daemon starts kestro by the name the entry gives, and
-# the figure is drawn. The user's next add changes nothing.
+# the figure is drawn. The user's next add changes nothing. And a daemon that
+# runs already picks the change up by itself: started after a remove, it runs
+# Kestro's entry once add has put it back.
 . "$(dirname "$0")/lib.sh"
 command -v xscreensaver >/dev/null || fail "the xscreensaver daemon is not installed"
 [ -x "${KESTRO_XSCREENSAVER:-}" ] || fail "KESTRO_XSCREENSAVER is not an executable: ${KESTRO_XSCREENSAVER:-unset}"
@@ -43,11 +45,27 @@ grep -q 'forked "kestro --root"' "$scratch/daemon.log" || fail "the daemon ran: 
 sleep 0.5
 expect_saver_shown root "" "$scratch/root"
 
-xscreensaver-command -exit >/dev/null
-wait_end "$daemon_pid" 5 || fail "the daemon did not exit"
+stop_daemon() {
+    xscreensaver-command -exit >/dev/null
+    wait_end "$daemon_pid" 5 || fail "the daemon did not exit"
+    wait_gone "$hack_pid" 5 || fail "kestro still runs after the daemon exited"
+}
+stop_daemon
 
 before=$(md5sum <"$settings")
 said=$(as_user "$KESTRO_XSCREENSAVER" add) || fail "the second add failed: $said"
 [ "$said" = "Kestro is already in the list of $settings: nothing changed" ] || fail "the second add said: $said"
 [ "$(md5sum <"$settings")" = "$before" ] || fail "the second add changed the file"
+
+note "a running daemon, and add while it runs"
+as_user "$KESTRO_XSCREENSAVER" remove >/dev/null || fail "remove failed"
+start_daemon "$host_path"
+# The daemon notices a change by the file's time in whole seconds: a change in
+# the second it read the file would go unseen, so add waits for the next one.
+while [ "$(date +%s)" -le "$(stat -c %Y "$settings")" ]; do sleep 0.1; done
+as_user "$KESTRO_XSCREENSAVER" add >/dev/null || fail "add failed"
+xscreensaver-command -select "$place" >/dev/null || fail "the daemon refused -select $place"
+wait_hack "$daemon_pid" "$scratch/daemon.log"
+grep -q 'forked "kestro --root"' "$scratch/daemon.log" || fail "the daemon ran: $(grep forked "$scratch/daemon.log" | tail -n 3)"
+stop_daemon
 echo "PASS"

@@ -3,7 +3,7 @@
 # kestro-xscreensaver on the ~/.xscreensaver files users have, run as such a
 # user (not root, whom no permission stops):
 # - the user's own settings and a short list, as a plain file, through a
-#   symbolic link, with mode 600: add gives the list one entry and changes
+#   symbolic link (and one to a file not made yet), with mode 600: add gives the list one entry and changes
 #   nothing else, a second add changes nothing, remove gives the file back byte
 #   for byte; the file keeps owner and mode, a link stays a link;
 # - a list cut off in the middle, a binary file, a file the user may not read:
@@ -67,6 +67,12 @@ as_user_sh "umask 022; mkdir '$home/dotfiles' && cat '$scratch/own' >'$home/dotf
             ln -s dotfiles/xscreensaver '$settings'"
 expect_round_trip "$home/dotfiles/xscreensaver" 644
 [ "$(readlink "$settings")" = dotfiles/xscreensaver ] || fail "the link was replaced: $(ls -l "$settings")"
+note "a symbolic link to a file not made yet"
+as_user_sh "rm '$home/dotfiles/xscreensaver'"
+said=$(tool add) || fail "add failed: $said"
+[[ $said == "Wrote $home/dotfiles/xscreensaver: "* ]] || fail "add said: $said"
+[ "$(readlink "$settings")" = dotfiles/xscreensaver ] || fail "the link was replaced: $(ls -l "$settings")"
+grep -q '^programs:' "$home/dotfiles/xscreensaver" || fail "the file the link leads to has no list"
 rm -r "$settings" "$home/dotfiles"
 
 # Files that are not xscreensaver's to read: each is left as it is.

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # kestro in xscreensaver's settings program, the real one under Xvfb, with
 # kestro installed as cmake --install puts it and chosen in ~/.xscreensaver
-# ("kestro -root", as the README says). The program previews the chosen hack
+# ("kestro -root", as users write it by hand). The program previews the chosen hack
 # at once: it starts kestro as "kestro -root --window-id 0x..." with
 # $XSCREENSAVER_WINDOW naming the same window, its preview pane. There the
 # figure moves, and the program finds nothing to warn about in kestro's

@@ -11,7 +11,8 @@
 // from a report of the same place.
 //
 // Query: cmd (the command line, default "/s"), screen=WxH (a fixed screen in
-// device pixels; otherwise the viewport), trace (collect the trace on the real
+// the program's pixels; otherwise the viewport's device pixels divided by the
+// whole part of devicePixelRatio), trace (collect the trace on the real
 // clock). With clock=virtual the program runs on the simulator's virtual clock
 // instead, as kestro-sim does with the same screen, seconds, at=T:EVENT
 // (repeated) and other-copy, in a worker (virtual_clock.js); either way the
@@ -116,18 +117,27 @@ async function readScreen() {
   fixedScreen = { width: probe.exports.kestro_option_width(), height: probe.exports.kestro_option_height() };
 }
 
-// The screen in device pixels: the one the query fixes, or the viewport's.
+// Device pixels a side to one of the program's pixels: the whole part of the
+// display's density, so pixel art is enlarged by whole pixels and stays crisp.
+const displayScale = () => Math.max(1, Math.floor(devicePixelRatio || 1));
+
+// The screen in the program's pixels: the one the query fixes, or the
+// viewport's device pixels divided by the scale.
 function screenSize() {
   if (fixedScreen) return fixedScreen;
-  const ratio = devicePixelRatio || 1;
-  return { width: Math.round(innerWidth * ratio), height: Math.round(innerHeight * ratio) };
+  const ratio = devicePixelRatio || 1, scale = displayScale();
+  return { width: Math.floor(Math.round(innerWidth * ratio) / scale),
+    height: Math.floor(Math.round(innerHeight * ratio) / scale) };
 }
 
+// The screen's box is laid out in the program's pixels, and scaled as a whole
+// so that each is `scale` device pixels a side; a window's canvas holds device
+// pixels, so nothing is stretched again.
 function fitScreen() {
   const size = screenSize();
   screenBox.style.width = size.width + 'px';
   screenBox.style.height = size.height + 'px';
-  screenBox.style.transform = `scale(${1 / (devicePixelRatio || 1)})`;
+  screenBox.style.transform = `scale(${displayScale() / (devicePixelRatio || 1)})`;
   return size;
 }
 
@@ -135,15 +145,31 @@ const pageFocused = () => document.hasFocus() && !document.hidden;
 
 // What one run of the program shows: its pictures and windows.
 function makeScreen(run, { text, bytes }) {
-  const pictures = new Map();     // id: a canvas holding the picture
+  const pictures = new Map();     // id: { width, height, rgba } and, once drawn, a canvas holding it
+
+  function pictureCanvas(id) {
+    const picture = pictures.get(id);
+    if (!picture.canvas) {
+      picture.canvas = document.createElement('canvas');
+      picture.canvas.width = picture.width;
+      picture.canvas.height = picture.height;
+      const pixels = new Uint8ClampedArray(picture.rgba.buffer);
+      picture.canvas.getContext('2d').putImageData(new ImageData(pixels, picture.width, picture.height), 0, 0);
+      picture.rgba = null;
+    }
+    return picture.canvas;
+  }
   const windows = new Map();      // id: { box, area, canvas, context, back, elements }
   let painting = null;
 
   function place(w, x, y, width, height) {
     w.box.style.left = x - w.inset.x + 'px';
     w.box.style.top = y - w.inset.y + 'px';
-    w.canvas.width = width;
-    w.canvas.height = height;
+    const scale = displayScale();
+    w.canvas.width = width * scale;
+    w.canvas.height = height * scale;
+    w.canvas.style.width = width + 'px';
+    w.canvas.style.height = height + 'px';
     w.area.style.width = width + 'px';
     w.area.style.height = height + 'px';
     // A canvas beyond the browser's limits (Chromium's: about 2^28 pixels)
@@ -194,14 +220,12 @@ function makeScreen(run, { text, bytes }) {
   return {
     screen_width: () => screenSize().width,
     screen_height: () => screenSize().height,
+    scale: displayScale,
     has_focus: () => (pageFocused() ? 1 : 0),
+    // Kept as pixels until first drawn: the saver's first picture comes
+    // before the forty it may show later.
     picture(id, width, height, at) {
-      const canvas = document.createElement('canvas');
-      canvas.width = width;
-      canvas.height = height;
-      const pixels = new Uint8ClampedArray(bytes().slice(at, at + width * height * 4).buffer);
-      canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
-      pictures.set(id, canvas);
+      pictures.set(id, { width, height, rgba: bytes().slice(at, at + width * height * 4) });
     },
     window(id, x, y, width, height, back, framed, titleAt, titleSize, icon, pointer) {
       const box = document.createElement('div');
@@ -220,7 +244,7 @@ function makeScreen(run, { text, bytes }) {
       area.append(canvas);
       if (framed) box.append(titleBar(text(titleAt, titleSize)));
       box.append(area);
-      if (pointer >= 0) box.style.cursor = `url(${pictures.get(pointer).toDataURL()}) 0 0, none`;
+      if (pointer >= 0) box.style.cursor = `url(${pictureCanvas(pointer).toDataURL()}) 0 0, none`;
       screenBox.append(box);
       // Where the working area lies inside the box: below the title bar, inside the border.
       const inset = framed ? { x: area.offsetLeft + box.clientLeft, y: area.offsetTop + box.clientTop } : { x: 0, y: 0 };
@@ -262,7 +286,7 @@ function makeScreen(run, { text, bytes }) {
       painting.fillRect(x, y, width, height);
     },
     paint_picture(id, x, y, scale) {
-      const picture = pictures.get(id);
+      const picture = pictureCanvas(id);
       painting.imageSmoothingEnabled = false;   // enlarged pixel art stays crisp
       painting.drawImage(picture, x, y, picture.width * scale, picture.height * scale);
     },
@@ -286,6 +310,7 @@ class RealClockRun {
     startTrace();
     screenBox.replaceChildren();
     fitScreen();
+    this.ratio = devicePixelRatio;
     const traced = params.has('trace');
     this.module = await instantiate((memory) => ({
       ...makeScreen(this, memory),
@@ -322,7 +347,16 @@ class RealClockRun {
     later(() => this.wake(), Math.max(0, deadline - performance.now()), this.timer.signal);
   }
 
-  wake() { this.call(() => this.schedule(this.module.exports.kestro_run())); }
+  wake() {
+    // A zoom, or the window moved to another monitor, changes the density
+    // without always changing the viewport's size; the page looks at every wake.
+    if (devicePixelRatio !== this.ratio) {
+      this.ratio = devicePixelRatio;
+      this.screenChanged();
+      return;
+    }
+    this.call(() => this.schedule(this.module.exports.kestro_run()));
+  }
 
   // A click names its push button (-1: the default one); a pointer report its place.
   post(input, a = -1, b = 0) {
