@@ -14,6 +14,8 @@
 #include "runtime/fltk/fltk_window.h"
 #include "runtime/fltk/foreign_window.h"
 #include "runtime/fltk/x_errors.h"
+#include "runtime/common/display_scale.h"
+#include "runtime/fltk/x_dpi.h"
 #include "runtime/fltk/x_monitors.h"
 
 namespace kestro::fltk {
@@ -78,7 +80,9 @@ std::string FltkPlatform::command_line() const {
 bool FltkPlatform::other_copy_running() { return copies_.other_copy(); }
 
 rt::ScreenSize FltkPlatform::screen_size() const {
-    const PixelRect s = saver_screen();
+    const PixelRect device = saver_screen();
+    const int scale = display_scale();
+    const PixelRect s{0, 0, device.w / scale, device.h / scale};
     return {rt::to_twips(s.w), rt::to_twips(s.h)};
 }
 
@@ -88,6 +92,16 @@ PixelRect FltkPlatform::saver_screen() const {
     return monitors().front();
 }
 
+// The xscreensaver daemon's window and an own window are drawn pixel for pixel.
+int FltkPlatform::display_scale() const {
+    if (host_ || own_window_) return 1;
+    if (!scale_) {
+        monitors();   // opens the display
+        scale_ = rt::scale_for_dpi(xft_dpi(fl_display));
+    }
+    return *scale_;
+}
+
 std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     if (own_window_) {
         // A hack says why it cannot start, and what went wrong in X.
@@ -95,7 +109,7 @@ std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& la
         end_on_any_x_error();   // replaces FLTK's handlers, which only warn
     }
     copies_.join();   // a copy with a window counts for the copies after it
-    return std::make_unique<FltkWindow>(*this, loop_, layout, sink, saver_screen(), own_window_);
+    return std::make_unique<FltkWindow>(*this, loop_, layout, sink, saver_screen(), display_scale(), own_window_);
 }
 
 void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {

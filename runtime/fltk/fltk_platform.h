@@ -8,7 +8,9 @@
 // data, handles what came, and returns at the armed deadline at the latest. So
 // a step costs one sleep, and reads happen only when there is something to read.
 //
-// The saver window covers the primary monitor (x_monitors.h), and a black
+// On the screen everything is drawn at the display's scale, from Xft.dpi
+// (x_dpi.h): the program sees a screen of the primary monitor's size divided
+// by it. The saver window covers the primary monitor (x_monitors.h), and a black
 // cover window each other monitor (cover_windows.h); when the server reports
 // that its monitors changed, the saver window and the covers follow at once.
 // The front end may ask for another place instead (SaverPlace): a window
@@ -64,6 +66,8 @@ public:
 private:
     // The saver's screen, in pixels: the primary monitor or the window it shows in.
     PixelRect saver_screen() const;
+    // Device pixels per logical pixel: from Xft.dpi (x_dpi.h) on the screen, 1 elsewhere.
+    int display_scale() const;
     // Covers the other monitors while `saver` shows, and follows their changes.
     void cover_other_monitors(FltkWindow& saver);
     void monitors_changed();
@@ -83,6 +87,7 @@ private:
     std::optional<rt::Counts> armed_;
     std::unique_ptr<ForeignWindow> host_;
     std::optional<OwnWindow> own_window_;
+    mutable std::optional<int> scale_;   // read once, on first use
     FltkWindow* covered_ = nullptr;   // the saver window the covers go with
     std::unique_ptr<CoverWindows> covers_;
 };

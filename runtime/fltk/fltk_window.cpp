@@ -10,10 +10,10 @@
 namespace kestro::fltk {
 namespace {
 
-void style_text(Fl_Widget& w, const rt::ElementLayout& e) {
+void style_text(Fl_Widget& w, const rt::ElementLayout& e, int scale) {
     const FontChoice font = to_fl_font(e.font);
     w.labelfont(font.face);
-    w.labelsize(font.size);
+    w.labelsize(font.size * scale);
     w.labelcolor(to_fl_color(e.fore));
     w.color(to_fl_color(e.back));
 }
@@ -21,17 +21,20 @@ void style_text(Fl_Widget& w, const rt::ElementLayout& e) {
 }  // namespace
 
 FltkWindow::FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::WindowLayout& layout,
-                       rt::EventSink& sink, PixelRect screen, std::optional<OwnWindow> own)
+                       rt::EventSink& sink, PixelRect screen, int scale, std::optional<OwnWindow> own)
     : rt::LoadedWindow(loop, layout, sink,
                        [](const rt::ElementLayout& e) { return rt::decode_picture(e.picture, e.label()); }),
-      platform_(platform), screen_(screen), own_(own.has_value()), scene_(sprites(), sprite_elements(), layout.back) {
+      platform_(platform), screen_(screen), scale_(own ? 1 : scale), own_(own.has_value()), scene_(sprites(), sprite_elements(), layout.back) {
     const rt::WindowLayout& l = this->layout();
     if (!l.icon.empty()) icon_ = std::make_unique<OwnedImage>(rt::decode_asset(l.icon));
     if (!l.pointer.empty() && !own_) pointer_ = std::make_unique<OwnedImage>(rt::decode_asset(l.pointer));
 
-    // On the X screen a maximized window is its monitor.
-    const PixelRect area = own ? PixelRect{0, 0, own->width, own->height}
-                               : rt::to_pixels(laid_out_geometry(rt::to_twips(screen_)));
+    // On the X screen a maximized window is its monitor, to the last device
+    // pixel; any other is its layout's place, enlarged by the scale.
+    const bool maximized = l.state == rt::WindowState::maximized;
+    const PixelRect area = own         ? PixelRect{0, 0, own->width, own->height}
+                           : maximized ? screen_
+                                       : rt::scaled(rt::to_pixels(laid_out_geometry({})), scale_);
     native_ = std::make_unique<LayoutWindow>(area.x, area.y, area.w, area.h, this->sink(), scene_);
     native_->color(to_fl_color(l.back));
     if (own) {
@@ -51,6 +54,7 @@ FltkWindow::FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::Wi
     }, &platform_);
     build_widgets();
     native_->end();
+    native_->set_scale(scale_);
 }
 
 // Widgets are made first and placed afterwards, bottom-most first (FLTK draws
@@ -72,26 +76,26 @@ void FltkWindow::build_widgets() {
 }
 
 Fl_Widget* FltkWindow::make_widget(const rt::ElementLayout& e, std::size_t n) {
-    const PixelRect r = rt::element_rect(e);
+    const PixelRect r = rt::scaled(rt::element_rect(e), scale_);
     Fl_Widget* w = nullptr;
     switch (e.kind) {
         case rt::ElementKind::push_button:
             w = new PushButton(r.x, r.y, r.w, r.h, nullptr);
             w->copy_label(e.text.c_str());
-            w->labelsize(kDefaultFontSize);
+            w->labelsize(kDefaultFontSize * scale_);
             w->callback([](Fl_Widget* button, void* index) {
                 rt::call_handler(static_cast<LayoutWindow*>(button->window())->sink(),
                                  rt::Input::clicked(reinterpret_cast<std::size_t>(index)));
             }, reinterpret_cast<void*>(n));
             break;
         case rt::ElementKind::frame:
-            w = new CaptionFrame(r.x, r.y, r.w, r.h, e.text);
+            w = new CaptionFrame(r.x, r.y, r.w, r.h, e.text, scale_);
             static_cast<CaptionFrame*>(w)->end();
-            style_text(*w, e);
+            style_text(*w, e, scale_);
             break;
         case rt::ElementKind::label:
             w = new WrappedLabel(r.x, r.y, r.w, r.h, e.text);
-            style_text(*w, e);
+            style_text(*w, e, scale_);
             break;
         case rt::ElementKind::sprite:
         case rt::ElementKind::timer:
@@ -106,7 +110,7 @@ rt::Geometry FltkWindow::geometry() const {
     // frame is not known before showing. The screen's corner is the program's
     // origin, wherever its monitor lies on the X screen.
     if (own_) return {0, 0, rt::to_twips(native_->w()), rt::to_twips(native_->h())};
-    return laid_out_geometry({0, 0, rt::to_twips(screen_.w), rt::to_twips(screen_.h)});
+    return laid_out_geometry({0, 0, rt::to_twips(screen_.w / scale_), rt::to_twips(screen_.h / scale_)});
 }
 
 void FltkWindow::follow_screen(PixelRect screen) {

@@ -39,14 +39,17 @@ struct OwnWindow {
 
 class FltkWindow final : public rt::LoadedWindow {
 public:
-    // `screen` is the saver's screen in pixels, on the root window: the
-    // primary monitor, or the window another program lent. Closing the window through the
-    // window manager ends the program, so a loaded window is always open.
+    // `screen` is the saver's screen in device pixels, on the root window: the
+    // primary monitor, or the window another program lent. `scale`: device
+    // pixels per logical pixel (blitter.h); the program's sizes are logical,
+    // and everything is drawn that many times larger. An own window keeps 1.
+    // Closing the window through the window manager ends the program, so a
+    // loaded window is always open.
     FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::WindowLayout& layout, rt::EventSink& sink,
-               PixelRect screen, std::optional<OwnWindow> own = std::nullopt);
+               PixelRect screen, int scale, std::optional<OwnWindow> own = std::nullopt);
 
-    // A maximized window's geometry is the screen; an own window's is its
-    // inside, from its own corner, as large as it is now.
+    // In logical pixels: a maximized window's geometry is the screen; an own
+    // window's is its inside, from its own corner, as large as it is now.
     rt::Geometry geometry() const override;
     bool open() const override { return true; }
 
@@ -78,6 +81,7 @@ private:
 
     FltkPlatform& platform_;
     PixelRect screen_;
+    int scale_;
     bool own_;
     std::unique_ptr<OwnedImage> icon_, pointer_;
     rt::SpriteScene scene_;
