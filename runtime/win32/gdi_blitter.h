@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <span>
 
 #include "runtime/common/blitter.h"
@@ -36,8 +37,8 @@ private:
     HDC back_dc_ = nullptr;   // off-screen copy of the client area
     HBITMAP back_bitmap_ = nullptr;
     HGDIOBJ back_old_ = nullptr;
-    HDC source_dc_ = nullptr;   // selects a picture for blitting
     HDC target_ = nullptr;
+    std::optional<rt::Color> fill_colour_;   // the DC brush's, once set
 };
 
 }  // namespace kestro::win32
