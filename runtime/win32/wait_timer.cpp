@@ -16,20 +16,9 @@ namespace {
 // MWMO_INPUTAVAILABLE: wake for messages already queued too, not only for new ones.
 constexpr DWORD kWakeFlags = MWMO_INPUTAVAILABLE;
 
-// A relative interval in 100 ns units, rounded up so the deadline has passed on waking.
-LARGE_INTEGER relative_interval(double seconds) {
-    LARGE_INTEGER due;
-    due.QuadPart = -static_cast<LONGLONG>(std::ceil(std::max(seconds, 0.0) * 1e7));
-    return due;
-}
-
 }  // namespace
 
 WaitTimer::WaitTimer() {
-    // Wine's ntdll exports its version; Windows' does not.
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    if (ntdll && GetProcAddress(ntdll, "wine_get_version"))
-        delay_ = reinterpret_cast<DelayFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtDelayExecution")));
     timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
     high_resolution_ = timer_ != nullptr;
     if (!timer_) timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
@@ -46,9 +35,11 @@ void WaitTimer::release() {
 }
 
 void WaitTimer::arm(double deadline, double now) {
-    if (!timer_ || armed_for_ == deadline || sleeps_here(deadline, now)) return;
+    if (!timer_ || armed_for_ == deadline) return;
     if (!high_resolution_ && !period_raised_) period_raised_ = timeBeginPeriod(1) == TIMERR_NOERROR;
-    const LARGE_INTEGER due = relative_interval(deadline - now);
+    LARGE_INTEGER due;
+    // Relative, in 100 ns units, rounded up so the deadline has passed on waking.
+    due.QuadPart = -static_cast<LONGLONG>(std::ceil(std::max(deadline - now, 0.0) * 1e7));
     if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE))
         armed_for_ = deadline;
     else
@@ -61,11 +52,6 @@ void WaitTimer::wait_until(std::optional<double> deadline, double now) {
         return;
     }
     if (*deadline <= now) return;
-    if (sleeps_here(*deadline, now)) {
-        const LARGE_INTEGER interval = relative_interval(*deadline - now);
-        delay_(FALSE, &interval);
-        return;
-    }
     arm(*deadline, now);
     if (armed_for_ != deadline) {
         // No timer, or it would not start: a timeout instead, so the deadline

@@ -12,14 +12,6 @@
 // The loop arms the timer as soon as a script step has set its deadline, and
 // draws while it runs: the time spent drawing then counts towards the wait
 // instead of adding to it on timers that round a wait up to whole milliseconds.
-//
-// Under Wine a waitable timer and a message wait are both served by its
-// server, which ends them on whole milliseconds only (a 10 ms step then takes
-// 10.5 to 11 ms) and costs three round trips to it a wait. There a wait of at
-// most kShortWait sleeps in the process itself instead (NtDelayExecution, not
-// alertable: a plain sleep of microsecond precision that asks the server
-// nothing); messages that arrive meanwhile are handled when it ends, at most
-// that long after. Longer waits, and every wait on Windows, are as above.
 #pragma once
 
 #include <windows.h>
@@ -44,13 +36,7 @@ public:
     // Gives back the raised system tick, if it was raised.
     void release();
 
-    static constexpr double kShortWait = 0.016;   // seconds: a step's wait, not an idle one
-
 private:
-    using DelayFn = LONG(WINAPI*)(BOOLEAN alertable, const LARGE_INTEGER* interval);
-    bool sleeps_here(double deadline, double now) const { return delay_ && deadline - now <= kShortWait; }
-
-    DelayFn delay_ = nullptr;   // NtDelayExecution, under Wine only
     HANDLE timer_ = nullptr;
     bool high_resolution_ = false;
     bool period_raised_ = false;

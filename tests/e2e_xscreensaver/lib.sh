@@ -345,3 +345,19 @@ expect_preview() {
     [ "$nonblack" -ge 400 ] || fail "nothing of kestro's pictures shows in the preview"
     [ "$first" != "$second" ] || fail "nothing moves in the preview"
 }
+
+# The hack waited for was started as COMMAND (its words joined by spaces) and
+# given a window in $XSCREENSAVER_WINDOW.
+expect_started_as() {
+    [ "${hack_argv[*]}" = "$1" ] || fail "kestro was started as '${hack_argv[*]}', not '$1'"
+    [ -n "$hack_window" ] || fail "kestro was given no window"
+}
+
+# A host that covers the screen with the hack's window (and may hold the
+# pointer and keyboard): the screen is looked at, and the hack still runs.
+# LOG: the host's.
+expect_screen_saver() {
+    sleep 0.5
+    expect_saver_shown root "" "$scratch/saver"
+    kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended: $(tail -n 15 "$1")"
+}

@@ -30,10 +30,6 @@ note "xsecurelock as $hack_user"
 locker_pid=$!
 track "$locker_pid"
 wait_hack "$locker_pid" "$scratch/xsecurelock.log"
-[ "${hack_argv[*]}" = "$hack_dir/kestro --root" ] || fail "kestro was started as '${hack_argv[*]}'"
-[ -n "$hack_window" ] || fail "xsecurelock gave kestro no window"
-sleep 0.5
-# The locker holds the pointer and keyboard, and its windows cover the screen: the screen is looked at.
-expect_saver_shown root "" "$scratch/saver"
-kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended: $(tail -n 15 "$scratch/xsecurelock.log")"
+expect_started_as "$hack_dir/kestro --root"
+expect_screen_saver "$scratch/xsecurelock.log"
 echo "PASS"
