@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "runtime/common/input.h"
+#include "runtime/fltk/cover_windows.h"
 #include "runtime/fltk/fltk_window.h"
 #include "runtime/fltk/foreign_window.h"
 #include "runtime/fltk/x_errors.h"
@@ -56,8 +57,15 @@ std::vector<rt::PixelRect> monitors() {
     return x_monitors(fl_display, fl_screen);
 }
 
+SaverPlace::SaverPlace() = default;
+SaverPlace::SaverPlace(std::unique_ptr<ForeignWindow> host_window, std::optional<OwnWindow> own)
+    : host(std::move(host_window)), own_window(std::move(own)) {}
+SaverPlace::SaverPlace(SaverPlace&&) noexcept = default;
+SaverPlace::~SaverPlace() = default;
+
+// Nanoseconds; a tick within 1 ms of a step's end shares its wake-up.
 FltkPlatform::FltkPlatform(std::vector<std::string> args, CopyRule& copies, SaverPlace place)
-    : args_(std::move(args)), copies_(copies), host_(std::move(place.host)),
+    : rt::LoopPlatform(1'000'000'000, 1'000'000), args_(std::move(args)), copies_(copies), host_(std::move(place.host)),
       own_window_(std::move(place.own_window)) {
     // Linux lets a sleep end up to the thread's timer slack (50 µs by default,
     // more under some schedulers and in containers) after its deadline, and a
@@ -119,7 +127,7 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
         // to itself, so the saver counts as focused from the start.
         host_->show(w);
         rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
-        if (style == rt::ShowStyle::modal) run();
+        if (style == rt::ShowStyle::modal) run_loop();
         return;
     }
     LayoutWindow& native = w.native();
@@ -172,13 +180,15 @@ rt::Counts FltkPlatform::now() const {
         .count();
 }
 
-double FltkPlatform::clock() const { return loop_.clock(); }
-
-double FltkPlatform::random() { return random_.next(); }
-
 void FltkPlatform::end_program(rt::EndCause) { std::_Exit(0); }
 
 void FltkPlatform::run() {
+    const auto program = rt::make_program(*this);
+    rt::run_main(*program, *this);
+    run_loop();
+}
+
+void FltkPlatform::run_loop() {
     loop_.run_until([] { return false; });   // the program ends from inside
     end_program(rt::EndCause::no_window);
 }

@@ -22,6 +22,7 @@
 #include "runtime/common/sprite_scene.h"
 #include "runtime/fltk/fltk_picture.h"
 #include "runtime/fltk/layout_window.h"
+#include "runtime/fltk/own_window.h"
 #include "runtime/runtime.h"
 
 namespace kestro::fltk {
@@ -30,12 +31,6 @@ using rt::PixelRect;
 using rt::to_pixels;
 
 class FltkPlatform;
-
-// A normal window of the window's own, in place of what its layout says.
-struct OwnWindow {
-    std::string title;
-    int width = 0, height = 0;   // at first; the user may resize it
-};
 
 class FltkWindow final : public rt::LoadedWindow {
 public:

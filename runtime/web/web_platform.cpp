@@ -14,7 +14,8 @@
 namespace kestro::web {
 
 WebPlatform::WebPlatform(std::string command_line, std::ostream* trace)
-    : command_line_(std::move(command_line)), started_(now()) {
+    // Microseconds; a tick within 1 ms of a step's end shares its wake-up.
+    : rt::LoopPlatform(1'000'000, 1'000), command_line_(std::move(command_line)), started_(now()) {
     if (trace) trace_ = std::make_unique<sim::Trace>(*trace);
     pictures_ = [this](const std::string& asset, std::string origin) { return make_picture(asset, std::move(origin)); };
 }
@@ -22,8 +23,7 @@ WebPlatform::WebPlatform(std::string command_line, std::ostream* trace)
 WebPlatform::~WebPlatform() = default;
 
 double WebPlatform::start(rt::Program& program) {
-    program.Main();
-    if (!program.has_window()) end_program(rt::EndCause::no_window);
+    rt::run_main(program, *this);
     return run();
 }
 

@@ -27,15 +27,15 @@
 #include <vector>
 
 #include "runtime/common/event_loop.h"
-#include "runtime/common/fixed_random.h"
 #include "runtime/common/input.h"
+#include "runtime/common/loop_platform.h"
 #include "runtime/runtime.h"
 #include "runtime/sim/sim_platform.h"
 #include "runtime/web/web_window.h"
 
 namespace kestro::web {
 
-class WebPlatform final : public rt::Platform, private rt::LoopHost {
+class WebPlatform final : public rt::LoopPlatform {
 public:
     // `trace`, when not null, receives the simulator's trace on the real clock.
     WebPlatform(std::string command_line, std::ostream* trace);
@@ -56,8 +56,6 @@ public:
     rt::ScreenSize screen_size() const override;
     std::unique_ptr<rt::Window> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
     void show_window(rt::Window& window, rt::ShowStyle style) override;
-    double clock() const override { return loop_.clock(); }
-    double random() override { return random_.next(); }
     [[noreturn]] void end_program(rt::EndCause cause) override;
 
 private:
@@ -65,7 +63,6 @@ private:
     rt::Counts now() const override;
     void pump() override;
     void draw() override;
-    void arm(std::optional<rt::Counts> deadline) override { armed_ = deadline; }
     void sleep() override;
 
     std::shared_ptr<const WebPicture> make_picture(const std::string& asset, std::string origin);
@@ -74,14 +71,11 @@ private:
 
     std::string command_line_;
     std::unique_ptr<sim::Trace> trace_;
-    rt::EventLoop loop_{*this, 1'000'000, 1'000};   // microseconds; a tick within 1 ms of a step shares its wake
     rt::Counts started_;
-    std::optional<rt::Counts> armed_;
     std::vector<rt::Input> inputs_;
     rt::InputRouter input_{loop_};
     int next_window_ = 0, next_picture_ = 0;
     PictureSource pictures_;
-    rt::FixedRandom random_;
 };
 
 }  // namespace kestro::web

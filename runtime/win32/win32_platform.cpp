@@ -27,7 +27,7 @@ Win32Window& as_win32(rt::LoadedWindow* w) { return static_cast<Win32Window&>(*w
 
 // A tick within 1 ms of a step's end shares its wake-up (event_loop.h).
 Win32Platform::Win32Platform(HINSTANCE instance)
-    : instance_(instance), loop_(*this, counts_per_second(), counts_per_second() / 1000) {
+    : rt::LoopPlatform(counts_per_second(), counts_per_second() / 1000), instance_(instance) {
     // Never closed: the handle goes with the process.
     CreateMutexW(nullptr, FALSE, kRunningMutex);
     other_copy_ = GetLastError() == ERROR_ALREADY_EXISTS;
@@ -38,8 +38,6 @@ rt::Counts Win32Platform::now() const {
     QueryPerformanceCounter(&c);
     return c.QuadPart;
 }
-
-double Win32Platform::clock() const { return loop_.clock(); }
 
 std::string Win32Platform::command_line() const { return utf8(arguments_text(GetCommandLineW())); }
 
@@ -86,7 +84,9 @@ void Win32Platform::end_program(rt::EndCause) {
     ExitProcess(0);
 }
 
-void Win32Platform::run_after_main() {
+void Win32Platform::run() {
+    const auto program = rt::make_program(*this);
+    rt::run_main(*program, *this);
     loop_.run_until([this] { return !any_open(); });
     end_program(rt::EndCause::no_window);
 }
@@ -117,7 +117,7 @@ void Win32Platform::draw() {
 // Armed as soon as a step sets its deadline: the time spent drawing the step
 // then counts towards the wait (wait_timer.h).
 void Win32Platform::arm(std::optional<rt::Counts> deadline) {
-    armed_ = deadline;
+    rt::LoopPlatform::arm(deadline);
     if (armed_) timer_.arm(loop_.seconds(*armed_), clock());
 }
 

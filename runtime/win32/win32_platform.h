@@ -21,8 +21,7 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/common/event_loop.h"
-#include "runtime/common/fixed_random.h"
+#include "runtime/common/loop_platform.h"
 #include "runtime/runtime.h"
 #include "runtime/win32/cover_windows.h"
 #include "runtime/win32/wait_timer.h"
@@ -31,14 +30,15 @@ namespace kestro::win32 {
 
 class Win32Window;
 
-class Win32Platform final : public rt::Platform, private rt::LoopHost {
+class Win32Platform final : public rt::LoopPlatform {
 public:
     explicit Win32Platform(HINSTANCE instance);
     Win32Platform(const Win32Platform&) = delete;
     Win32Platform& operator=(const Win32Platform&) = delete;
 
-    // After Main: dispatches while any window is open, then ends the program.
-    [[noreturn]] void run_after_main();
+    // Makes the program and runs Main, then dispatches while any window is
+    // open; ends the program when none is.
+    [[noreturn]] void run();
 
     HINSTANCE instance() const { return instance_; }
 
@@ -47,8 +47,6 @@ public:
     rt::ScreenSize screen_size() const override;
     std::unique_ptr<rt::Window> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
     void show_window(rt::Window& window, rt::ShowStyle style) override;
-    double clock() const override;
-    double random() override { return random_.next(); }
     [[noreturn]] void end_program(rt::EndCause cause) override;
 
     // The monitors changed: the saver window and the covers follow them.
@@ -68,9 +66,6 @@ private:
 
     HINSTANCE instance_;
     bool other_copy_ = false;
-    rt::FixedRandom random_;
-    rt::EventLoop loop_;
-    std::optional<rt::Counts> armed_;
     WaitTimer timer_;
     Win32Window* covered_ = nullptr;   // the saver window the covers go with
     std::unique_ptr<CoverWindows> covers_;

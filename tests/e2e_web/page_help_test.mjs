@@ -11,7 +11,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { query, servedPage, trace, waitUntilDone } from './harness.mjs';
+import { servedPage, trace, waitUntilDone } from './harness.mjs';
 
 const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const events = (lines) => lines.filter((r) => r.event).map((r) => r.event);
@@ -47,7 +47,8 @@ function contrasts() {
   };
   const found = [];
   for (const node of document.body.querySelectorAll('*')) {
-    if (node.tagName === 'SCRIPT' || node.closest('.area') || !node.checkVisibility({ checkOpacity: true, checkVisibilityCSS: true })) continue;
+    if (node.tagName === 'SCRIPT' || node.closest('.area')) continue;
+    if (!node.checkVisibility({ checkOpacity: true, checkVisibilityCSS: true })) continue;
     const ownText = [...node.childNodes].some((c) => c.nodeType === Node.TEXT_NODE && c.textContent.trim());
     if (!ownText && node.tagName !== 'BUTTON') continue;
     const chain = [];
@@ -64,21 +65,17 @@ function contrasts() {
     }
     const fore = parse(getComputedStyle(node).color);
     const worst = Math.min(...under.map((u) => ratio(over(over(fore, u), u, opacity), u)));
-    const where = n => n.tagName.toLowerCase() + (n.id ? '#' + n.id : '') + (n.className ? '.' + n.className.split(' ').join('.') : '');
-    found.push({ what: `${where(node.parentElement)} > ${where(node)} "${node.textContent.trim().slice(0, 30)}"`, worst });
+    const where = (n) => n.tagName.toLowerCase() + (n.id ? '#' + n.id : '') +
+      (n.className ? '.' + n.className.split(' ').join('.') : '');
+    const text = node.textContent.trim().slice(0, 30);
+    found.push({ what: `${where(node.parentElement)} > ${where(node)} "${text}"`, worst });
   }
   return found;
 }
 
 describe('the page explains itself', () => {
   const site = servedPage();
-
-  async function open(run, viewport = { width: 800, height: 600 }) {
-    const page = await site.browser.newPage();
-    await page.setViewport(viewport);
-    await page.goto(site.server.url + query(run));
-    return page;
-  }
+  const { open } = site;
 
   async function endWithKeys(page) {
     for (let i = 0; i < 4; ++i) await page.keyboard.press('KeyA');
@@ -158,32 +155,35 @@ describe('the page explains itself', () => {
     await page.close();
   });
 
-  test('every text and control of the page has a contrast of at least 4.5:1: running, ended, the dialog\'s title bar', async () => {
-    const page = await open({ screen: '640x480', flags: ['trace'] });
-    await pushing(page);
-    await page.keyboard.press('Tab');   // the control as the keyboard shows it
-    const running = await page.evaluate(contrasts);
-    assert.ok(running.some((c) => c.what.includes('> p#caption')) && running.some((c) => c.what.includes('> button#full-screen')));
-    await page.keyboard.press('Tab');
-    await endWithKeys(page);
-    const ended = await page.evaluate(contrasts);
-    assert.ok(ended.some((c) => c.what.includes('> button#run-again')) && ended.some((c) => c.what.includes('> p#notice')));
-    await page.close();
+  test('every text and control of the page has a contrast of at least 4.5:1: running, ended, the dialog\'s title bar',
+    async () => {
+      const page = await open({ screen: '640x480', flags: ['trace'] });
+      await pushing(page);
+      await page.keyboard.press('Tab');   // the control as the keyboard shows it
+      const running = await page.evaluate(contrasts);
+      const has = (found, what) => found.some((c) => c.what.includes(what));
+      assert.ok(has(running, '> p#caption') && has(running, '> button#full-screen'));
+      await page.keyboard.press('Tab');
+      await endWithKeys(page);
+      const ended = await page.evaluate(contrasts);
+      assert.ok(has(ended, '> button#run-again') && has(ended, '> p#notice'));
+      await page.close();
 
-    const dialog = await open({ cmd: '/c' });
-    await dialog.waitForSelector('button.element');
-    const inDialog = await dialog.evaluate(contrasts);
-    assert.ok(inDialog.some((c) => c.what.startsWith('div.title > span')), 'the title bar');
-    await dialog.close();
-    for (const found of [running, ended, inDialog]) assert.deepEqual(found.filter((c) => c.worst < 4.5), []);
-  });
+      const dialog = await open({ cmd: '/c' });
+      await dialog.waitForSelector('button.element');
+      const inDialog = await dialog.evaluate(contrasts);
+      assert.ok(inDialog.some((c) => c.what.startsWith('div.title > span')), 'the title bar');
+      await dialog.close();
+      for (const found of [running, ended, inDialog]) assert.deepEqual(found.filter((c) => c.worst < 4.5), []);
+    });
 
   test('the page has a language, a description, the program\'s icon and a name for the saver\'s picture', async () => {
     const page = await open({ screen: '320x240', flags: ['trace'] });
     await pushing(page);
     assert.equal(await page.$eval('html', (n) => n.lang), 'en');
     assert.match(await page.$eval('meta[name=description]', (n) => n.content), /^Kestro, a screen saver/);
-    const icon = await page.$eval('link[rel=icon]', async (n) => [...new Uint8Array(await (await fetch(n.href)).arrayBuffer())]);
+    const icon = await page.$eval('link[rel=icon]',
+      async (n) => [...new Uint8Array(await (await fetch(n.href)).arrayBuffer())]);
     assert.deepEqual(Buffer.from(icon), readFileSync(path.join(process.env.KESTRO_ASSETS, 'kestro.ico')));
     const find = (node) => (['img', 'image'].includes(node.role) ? node : (node.children ?? []).map(find).find(Boolean));
     const picture = find(await page.accessibility.snapshot());
@@ -196,10 +196,12 @@ test('the web zip holds the page, a README that says how to serve it, and the li
   const dist = mkdtempSync(path.join(tmpdir(), 'kestro-web-zip-'));
   try {
     const zip = execFileSync('bash', [path.join(source, 'tools/release/web.sh'), dist], { encoding: 'utf8' }).trim();
-    const version = /project\(Kestro VERSION ([0-9.]+)/.exec(readFileSync(path.join(source, 'CMakeLists.txt'), 'utf8'))[1];
+    const project = readFileSync(path.join(source, 'CMakeLists.txt'), 'utf8');
+    const version = /project\(Kestro VERSION ([0-9.]+)/.exec(project)[1];
     const folder = `kestro-web-${version}`;
     const read = 'import json, sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n' +
-      'print(json.dumps({n: (z.read(n).decode() if n.endswith(("README.txt", "LICENSE")) else "") for n in z.namelist()}))';
+      'text = lambda n: z.read(n).decode() if n.endswith(("README.txt", "LICENSE")) else ""\n' +
+      'print(json.dumps({n: text(n) for n in z.namelist()}))';
     const entries = JSON.parse(execFileSync('python3', ['-c', read, zip], { encoding: 'utf8' }));
     const names = Object.keys(entries).filter((n) => !n.endsWith('/')).sort();
     assert.deepEqual(names, ['LICENSE', 'README.txt', 'index.html', 'kestro.ico', 'kestro.js', 'kestro.wasm',

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  assetOf, pixels, query, screenshotPath, servedPage, toPixels, trace, waitUntilDone,
+  assetOf, pixels, query, screenshotPath, serve, servedPage, toPixels, trace, waitUntilDone,
 } from './harness.mjs';
 
 const events = (lines) => lines.filter((r) => r.event).map((r) => r.event);
@@ -48,13 +48,7 @@ const lit = (rgb) => {
 
 describe('real clock', () => {
   const site = servedPage();
-
-  async function open(run, viewport = { width: 800, height: 600 }) {
-    const page = await site.browser.newPage();
-    await page.setViewport(viewport);
-    await page.goto(site.server.url + query(run));
-    return page;
-  }
+  const { open } = site;
 
   test('the figure on black, unstretched; the fourth key ends it, the page says so, a click runs it again',
     async () => {
@@ -212,6 +206,22 @@ describe('real clock', () => {
     assert.deepEqual(events(await trace(page)), ['focus-gained']);
     await page.close();
   });
+
+  test('from a server that does not say application/wasm the module still runs, compiled after its download',
+    async () => {
+      const server = await serve(undefined, { wasmType: 'application/octet-stream' });
+      try {
+        const page = await site.browser.newPage();
+        const type = page.waitForResponse((r) => r.url().endsWith('kestro.wasm'))
+          .then((r) => r.headers()['content-type']);
+        await page.goto(server.url + query({ screen: '320x240', flags: ['trace'] }));
+        assert.equal(await type, 'application/octet-stream');
+        await pushing(page);
+        await page.close();
+      } finally {
+        server.stop();
+      }
+    });
 
   test('/c shows the dialog in HTML elements at the layout\'s places; a click on Okay ends it', async () => {
     const page = await open({ cmd: '/c', screen: '800x600', flags: ['trace'] });

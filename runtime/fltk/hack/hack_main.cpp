@@ -62,13 +62,6 @@ public:
     void join() override {}
 };
 
-[[noreturn]] void run_saver(fltk::FltkPlatform& platform) {
-    const auto program = rt::make_program(platform);
-    program->Main();
-    if (!program->has_window()) platform.end_program(rt::EndCause::no_window);
-    platform.run();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +87,7 @@ int main(int argc, char** argv) {
         const fltk::OwnWindow own{"Kestro", kOwnWindowWidth, kOwnWindowHeight};
         Alone alone;
         fltk::FltkPlatform platform(saver, alone, {nullptr, own});
-        run_saver(platform);
+        platform.run();
     }
     auto host = fltk::ForeignWindow::open(target_window(options));
     // The lock is the server's, however the display was spelt.
@@ -102,5 +95,5 @@ int main(int argc, char** argv) {
     fltk::WindowLock lock({env("XDG_RUNTIME_DIR"), env("TMPDIR")}, fltk::x_server_name(display).value_or(display),
                           host->id());
     fltk::FltkPlatform platform(saver, lock, {std::move(host), std::nullopt});
-    run_saver(platform);
+    platform.run();
 }

@@ -20,7 +20,7 @@
 // when the program ends. The query is read by kestro-sim's own option parser
 // in the module, so its limits hold in both modes.
 
-import { ProgramExit, compile, instantiate } from './wasm_module.js';
+import { ProgramExit, instantiate } from './wasm_module.js';
 
 const params = new URLSearchParams(location.search);
 const screenBox = document.getElementById('screen');
@@ -44,16 +44,14 @@ class CannotShow extends Error {}
 
 const css = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
 
-// Runs `task` after `delay` ms unless `signal` aborts it first. A task with a
-// delay where the browser has them, as Chromium does: nested timeouts are held
-// back to 4 ms, and a wake that finds a wait a hair short of its end (the
-// page's clock is coarse) must come again at once.
+// Runs `task` after `delay` ms. A task with a delay where the browser has
+// them, as Chromium does: nested timeouts are held back to 4 ms, and a wake
+// that finds a wait a hair short of its end (the page's clock is coarse) must
+// come again at once. Nothing is cancelled: a task that is no longer wanted
+// finds so and returns, which costs less than an AbortController a step.
 const later = globalThis.scheduler?.postTask
-  ? (task, delay, signal) => { scheduler.postTask(task, { delay, signal }).catch(() => {}); }
-  : (task, delay, signal) => {
-    const timeout = setTimeout(task, delay);
-    signal.addEventListener('abort', () => clearTimeout(timeout));
-  };
+  ? (task, delay) => { scheduler.postTask(task, { delay }); }
+  : (task, delay) => { setTimeout(task, delay); };
 
 function startTrace() {
   window.kestroTrace = [];
@@ -100,7 +98,8 @@ function runVirtualClock() {
     } else finish(`virtual clock: ${count} lines, the last ${window.kestroTrace.at(-1)}`);
   };
   worker.onerror = (e) => finish(`Kestro could not start: ${e.message}`);
-  worker.postMessage({ args, keep: keptLines });
+  window.kestroModule.then((module) => worker.postMessage({ module, args, keep: keptLines }),
+    (e) => finish(`Kestro could not start: ${e}`));
 }
 
 // ---- The real clock ---------------------------------------------------------------
@@ -111,7 +110,7 @@ let fixedScreen = null;
 // Reads ?screen= as kestro-sim reads --screen; throws what it says of a value it refuses.
 async function readScreen() {
   if (!params.has('screen')) return;
-  const probe = await instantiate(() => ({}));
+  const probe = await instantiate(await window.kestroModule, () => ({}));
   probe.writeArgs(['--screen', params.get('screen')]);
   if (probe.exports.kestro_read_options() !== 0) throw new Error(`screen=${params.get('screen')}: ${probe.said()}`);
   fixedScreen = { width: probe.exports.kestro_option_width(), height: probe.exports.kestro_option_height() };
@@ -302,7 +301,7 @@ class RealClockRun {
     this.shown = false;        // a window was shown
     this.showsSaver = false;   // one that covers the screen
     this.cause = null;
-    this.timer = null;
+    this.wanted = 0;           // the number of the one wake wanted; earlier ones return
   }
 
   // `pointer`: where the pointer was last seen, if anywhere.
@@ -312,7 +311,7 @@ class RealClockRun {
     fitScreen();
     this.ratio = devicePixelRatio;
     const traced = params.has('trace');
-    this.module = await instantiate((memory) => ({
+    this.module = await instantiate(await window.kestroModule, (memory) => ({
       ...makeScreen(this, memory),
       now_ms: () => performance.now(),
       trace_line: (at, size) => window.kestroTrace.push(memory.text(at, size)),
@@ -331,7 +330,7 @@ class RealClockRun {
       code();
     } catch (e) {
       this.live = false;
-      this.timer?.abort();
+      ++this.wanted;
       window.kestroDone = true;
       if (e instanceof ProgramExit) this.onEnd(this.cause);
       else if (e instanceof CannotShow) this.onEnd(null, `Kestro stopped: ${e.message}.`);
@@ -340,11 +339,9 @@ class RealClockRun {
   }
 
   schedule(deadline) {
-    this.timer?.abort();
-    this.timer = null;
+    const wake = ++this.wanted;
     if (deadline < 0) return;
-    this.timer = new AbortController();
-    later(() => this.wake(), Math.max(0, deadline - performance.now()), this.timer.signal);
+    later(() => { if (wake === this.wanted) this.wake(); }, Math.max(0, deadline - performance.now()));
   }
 
   wake() {
@@ -497,6 +494,5 @@ if (location.protocol === 'file:') {
 } else if (params.get('clock') === 'virtual') {
   runVirtualClock();
 } else {
-  compile();   // the download starts while the screen is read
   readScreen().then(runRealClock, (e) => refuse(e.message));
 }
