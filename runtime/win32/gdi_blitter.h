@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <span>
 
 #include "runtime/common/blitter.h"
@@ -37,8 +38,8 @@ private:
     HBITMAP back_bitmap_ = nullptr;
     int width_ = 0, height_ = 0;   // of the off-screen copy
     HGDIOBJ back_old_ = nullptr;
-    HDC source_dc_ = nullptr;   // selects a picture for blitting
     HDC target_ = nullptr;
+    std::optional<rt::Color> fill_colour_;   // the DC brush's, once set
 };
 
 }  // namespace kestro::win32

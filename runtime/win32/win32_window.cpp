@@ -24,9 +24,14 @@ using rt::to_pixels;
 COLORREF colour(rt::Color c) { return RGB(c.r, c.g, c.b); }
 
 // The two window classes; registering one again changes nothing.
+// Each window has a DC of its own (CS_OWNDC), kept for its life: a DC taken
+// from the shared cache for every step is reset to the defaults each time,
+// which selects the default font again (under Wine that rereads the X resource
+// files) and asks the server for the visible region.
 void register_classes(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
+    wc.style = CS_OWNDC;
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
     wc.lpszClassName = kPlainClass;
@@ -105,6 +110,7 @@ void Win32Window::create_native() {
     CreateWindowExW(ex_style, dialog() ? kDialogClass : kPlainClass, utf16(laid_out.title).c_str(), style, r.left,
                     r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
     if (!hwnd_) throw std::runtime_error("cannot create a window");
+    window_dc_ = GetDC(hwnd_);   // the window's own: it goes with the window
     if (!laid_out.icon.empty()) {
         // The layout's icon asset is built into the program's resources as its icon group.
         auto icon = [&](int size) {

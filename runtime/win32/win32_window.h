@@ -74,6 +74,7 @@ private:
     Win32Platform& platform_;
     HWND hwnd_ = nullptr;
     int scale_;                        // device pixels per logical pixel (blitter.h)
+    HDC window_dc_ = nullptr;          // the window's own DC (CS_OWNDC)
     HCURSOR pointer_ = nullptr;        // null: the usual arrow
     HBRUSH back_brush_ = nullptr;
     rt::SpriteScene scene_;
