@@ -15,6 +15,7 @@ void LayoutWindow::show() {
     if (!blitter_) {
         blitter_ = std::make_unique<XBlitter>(fl_display, fl_xid(this), fl_visual->visual, fl_visual->depth);
         blitter_->set_scale(scale_);
+        scene_.prepare(*blitter_);
     }
     // Where the pointer is as the window appears: a window shown under a still
     // pointer has not seen it move.
@@ -125,7 +126,10 @@ void LayoutWindow::focus(bool gained) {
 
 void LayoutWindow::set_scale(int scale) {
     scale_ = scale;
-    if (blitter_) blitter_->set_scale(scale);
+    if (blitter_) {
+        blitter_->set_scale(scale);
+        scene_.prepare(*blitter_);
+    }
     redraw();
 }
 
