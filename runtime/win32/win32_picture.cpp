@@ -30,10 +30,18 @@ Win32Picture::Win32Picture(const rt::Pixels& pixels, std::string origin)
         out[i + 3] = std::uint8_t(a);
     }
     GdiFlush();
+    dc_ = CreateCompatibleDC(nullptr);
+    if (!dc_) {
+        DeleteObject(bitmap_);
+        throw std::runtime_error("no memory for a picture");
+    }
+    dc_old_ = SelectObject(dc_, bitmap_);
 }
 
 Win32Picture::~Win32Picture() {
-    if (bitmap_) DeleteObject(bitmap_);
+    SelectObject(dc_, dc_old_);
+    DeleteDC(dc_);
+    DeleteObject(bitmap_);
 }
 
 HCURSOR cursor_from_asset(std::string_view name) {

@@ -16,10 +16,8 @@ void Win32Window::repaint_changes() {
     const std::vector<rt::PixelRect>& changes = scene_.take_changes();
     // Not shown yet: the first WM_PAINT draws everything.
     if (changes.empty() || !IsWindowVisible(hwnd_) || !blitter_.ready()) return;
-    const HDC dc = GetDC(hwnd_);
-    blitter_.set_target(dc);
+    blitter_.set_target(window_dc_);
     for (const rt::PixelRect& r : changes) scene_.draw(blitter_, r);
-    ReleaseDC(hwnd_, dc);
 }
 
 void Win32Window::set_scale(int scale) {

@@ -107,7 +107,10 @@ class TwoMonitors(wine_harness.WineTestCase):
 
     def test_input_over_the_second_monitor_counts_once_and_restarts_nothing(self):
         moves = [(SECOND[0] + 100 + 60 * i, 100 + 40 * i) for i in range(5)]
+        proc = None
         for kind in ("move", "click"):
+            if proc:
+                wine_harness.stop(proc)   # a copy left running would keep the next from starting
             with self.subTest(kind=kind):
                 proc = self.start_saver()
                 self.wait_for_figure_alone()
@@ -115,8 +118,12 @@ class TwoMonitors(wine_harness.WineTestCase):
                        (lambda i: self.server.click(1))
                 if kind == "click":
                     self.server.move(*moves[0])   # onto the cover: one move of four
+                    self.saver_steps(1)
                 for i in range(1, 4):
                     give(i)
+                    # Moves that wait in the queue together merge into one: each is
+                    # handled before the next, as a hand's moves are.
+                    self.saver_steps(1)
                 # The saver handles what it was sent before it draws its next step, and
                 # a restart would bring the banner back with that step; but Wine may put
                 # a step drawn before on the screen after it, so watch two steps go by.

@@ -230,9 +230,9 @@ class Wine:
             status = None
         return status, time.monotonic() - begin
 
-    def set_registry(self, key, name, value):
-        """Sets a string value in the prefix (None: deletes it); Wine's programs read it from their next start."""
-        args = ["add", key, "/v", name, "/t", "REG_SZ", "/d", value] if value is not None else ["delete", key, "/v", name]
+    def set_registry(self, key, name, value, kind="REG_SZ"):
+        """Sets a value in the prefix (None: deletes it); Wine's programs read it from their next start."""
+        args = ["add", key, "/v", name, "/t", kind, "/d", value] if value is not None else ["delete", key, "/v", name]
         subprocess.run(["wine", "reg", *args, "/f"], env=self.env, check=value is not None, capture_output=True,
                        timeout=60)
         self.stop_all()
