@@ -28,11 +28,10 @@ void LayoutWindow::show() {
 }
 
 // Widgets see an event first; what none of them uses reaches the window's own
-// handlers. Key release, button release, the wheel, entering and leaving have
-// no handler and are taken silently, so FLTK does nothing of its own with them
-// (Escape, for one, would otherwise close the window).
+// handlers, and input without a handler is taken silently.
 int LayoutWindow::handle(int event) {
     const int used = Fl_Window::handle(event);
+    if (input_without_handler(event)) return 1;
     switch (event) {
         case FL_FOCUS:
         case FL_UNFOCUS:
@@ -48,13 +47,6 @@ int LayoutWindow::handle(int event) {
         case FL_SHOW:
             mapped();
             return used;
-        case FL_KEYUP:
-        case FL_RELEASE:
-        case FL_MOUSEWHEEL:
-        case FL_ENTER:
-        case FL_LEAVE:
-        case FL_SHORTCUT:
-            return 1;
         default:
             return used;
     }

@@ -48,6 +48,7 @@ def figure_alone(shot):
 
 class TwoMonitors(wine_harness.WineTestCase):
     screen = SCREEN
+    registry = [(X11_DRIVER, "UseXRandR", "N", "REG_SZ")]
 
     @classmethod
     def setUpClass(cls):
@@ -57,12 +58,6 @@ class TwoMonitors(wine_harness.WineTestCase):
         cls.server.tool("xrandr", "--setmonitor", "right", "800/210x600/160+1024+0", "none")
         cls.server.tool("xrandr", "--output", "screen", "--primary")
         cls.server.tool("xsetroot", "-solid", "red")
-        cls.wine.set_registry(X11_DRIVER, "UseXRandR", "N")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.set_registry(X11_DRIVER, "UseXRandR", None)
-        super().tearDownClass()
 
     def start_saver(self):
         proc = self.wine.start("/s")

@@ -266,17 +266,24 @@ def settings():
 
 
 class WineTestCase(unittest.TestCase):
-    """A test class with an X server of its own and Wine on the shared prefix."""
+    """A test class with an X server of its own and Wine on the shared prefix.
+    The registry values it names, (key, name, value, type), are set for its tests
+    and taken out again after them."""
     screen = SCREEN
+    registry = ()
 
     @classmethod
     def setUpClass(cls):
         scr, prefix, cls.assets, cls.out_dir = settings()
         cls.server = XServer(cls.screen)
         cls.wine = Wine(cls.server, scr, prefix)
+        for key, name, value, kind in cls.registry:
+            cls.wine.set_registry(key, name, value, kind)
 
     @classmethod
     def tearDownClass(cls):
+        for key, name, _, _ in cls.registry:
+            cls.wine.set_registry(key, name, None)
         cls.wine.stop_all()
         cls.server.close()
 
