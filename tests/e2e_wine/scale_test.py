@@ -40,15 +40,7 @@ def in_blocks(shot, scale):
 
 
 class TwiceTheDensity(wine_harness.WineTestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.wine.set_registry(DESKTOP, "LogPixels", "192", kind="REG_DWORD")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.set_registry(DESKTOP, "LogPixels", None)
-        super().tearDownClass()
+    registry = [(DESKTOP, "LogPixels", "192", "REG_DWORD")]
 
     def test_figure_and_banner_twice_their_height_in_crisp_blocks(self):
         proc = self.wine.start("/s")
