@@ -37,7 +37,11 @@ std::size_t subtract(const PixelRect& p, const PixelRect& r, Pieces& out, std::s
 }  // namespace
 
 SpriteScene::SpriteScene(const std::vector<Sprite>& sprites, std::vector<std::size_t> order, Color back)
-    : sprites_(sprites), order_(std::move(order)), back_(back), drawn_(order_.size()) {}
+    : sprites_(sprites), order_(std::move(order)), back_(back), drawn_(order_.size()) {
+    // Every sprite's two places and a few exposures: room for any step.
+    changes_.reserve(2 * order_.size() + 16);
+    taken_.reserve(changes_.capacity());
+}
 
 SpriteScene::Shown SpriteScene::shown(std::size_t element) const {
     const Sprite& s = sprites_[element];
@@ -102,6 +106,13 @@ void SpriteScene::draw(Blitter& blitter, const PixelRect& area) const {
         if (s.picture && meet(s.rect, area)) blitter.blit(*s.picture, s.rect, intersection(s.rect, area));
     }
     blitter.end(area);
+}
+
+void SpriteScene::prepare(Blitter& blitter) const {
+    for (std::size_t element : order_) {
+        const Picture* p = sprites_[element].picture().get();
+        if (p && !p->blank()) blitter.prepare(*p);
+    }
 }
 
 bool SpriteScene::draw_changes(Blitter& blitter) {

@@ -4,8 +4,9 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
-#include <cmath>
 #include <vector>
+
+#include "runtime/common/pixels.h"
 
 namespace kestro::fltk {
 namespace {
@@ -40,7 +41,7 @@ FontChoice to_fl_font(const rt::Font& font) {
     int face = FL_HELVETICA;
     if (font.italic) face += FL_ITALIC;
     if (font.weight >= 600) face += FL_BOLD;
-    const Fl_Fontsize size = font.points > 0 ? Fl_Fontsize(std::lround(font.points * 96.0 / 72.0)) : kDefaultFontSize;
+    const Fl_Fontsize size = font.points > 0 ? Fl_Fontsize(rt::points_to_pixels(font.points)) : kDefaultFontSize;
     return {Fl_Font(face), size};
 }
 

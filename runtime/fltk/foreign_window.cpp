@@ -120,6 +120,7 @@ void ForeignWindow::show(FltkWindow& window) {
     shown_ = &window;
     window.set_screen(area());
     window.scene().damage(area());
+    window.scene().prepare(*blitter_);
     draw_changes(window);
 }
 

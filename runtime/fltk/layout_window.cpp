@@ -15,6 +15,7 @@ void LayoutWindow::show() {
     if (!blitter_) {
         blitter_ = std::make_unique<XBlitter>(fl_display, fl_xid(this), fl_visual->visual, fl_visual->depth);
         blitter_->set_scale(scale_);
+        scene_.prepare(*blitter_);
     }
     // Where the pointer is as the window appears: a window shown under a still
     // pointer has not seen it move.
@@ -27,11 +28,10 @@ void LayoutWindow::show() {
 }
 
 // Widgets see an event first; what none of them uses reaches the window's own
-// handlers. Key release, button release, the wheel, entering and leaving have
-// no handler and are taken silently, so FLTK does nothing of its own with them
-// (Escape, for one, would otherwise close the window).
+// handlers, and input without a handler is taken silently.
 int LayoutWindow::handle(int event) {
     const int used = Fl_Window::handle(event);
+    if (input_without_handler(event)) return 1;
     switch (event) {
         case FL_FOCUS:
         case FL_UNFOCUS:
@@ -47,13 +47,6 @@ int LayoutWindow::handle(int event) {
         case FL_SHOW:
             mapped();
             return used;
-        case FL_KEYUP:
-        case FL_RELEASE:
-        case FL_MOUSEWHEEL:
-        case FL_ENTER:
-        case FL_LEAVE:
-        case FL_SHORTCUT:
-            return 1;
         default:
             return used;
     }
@@ -125,7 +118,10 @@ void LayoutWindow::focus(bool gained) {
 
 void LayoutWindow::set_scale(int scale) {
     scale_ = scale;
-    if (blitter_) blitter_->set_scale(scale);
+    if (blitter_) {
+        blitter_->set_scale(scale);
+        scene_.prepare(*blitter_);
+    }
     redraw();
 }
 

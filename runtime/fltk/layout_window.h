@@ -41,6 +41,14 @@
 
 namespace kestro::fltk {
 
+// Input that no handler of the program takes: key and button releases, the
+// wheel, entering and leaving, shortcuts. A window takes them silently, so
+// FLTK does nothing of its own with them (Escape would close the window).
+inline bool input_without_handler(int event) {
+    return event == FL_KEYUP || event == FL_RELEASE || event == FL_MOUSEWHEEL || event == FL_ENTER ||
+           event == FL_LEAVE || event == FL_SHORTCUT;
+}
+
 class LayoutWindow final : public Fl_Window {
 public:
     LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, rt::SpriteScene& scene);

@@ -2,12 +2,12 @@
 // Drawing a window's sprites with plain Xlib requests, for the saver's own
 // window and for a window another program lends it.
 //
-// Each picture goes to the server once, as a pixmap the size it is drawn at
-// (enlarged nearest-neighbour when the scale is above 1), with a one-bit mask
-// where some of its pixels are clear; a step then costs a copy per sprite and
-// one fill for the background it uncovered. No region is made and nothing is
-// allocated after a picture's first use. Requests are written to the target
-// straight away; the caller flushes.
+// Each picture goes to the server once, before the first step (prepare), as
+// a pixmap the size it is drawn at (enlarged nearest-neighbour when the scale
+// is above 1), with a one-bit mask where some of its pixels are clear; a step
+// then costs a copy per sprite and one fill for the background it uncovered.
+// No region is made and nothing is allocated on a step. Requests are written
+// to the target straight away; the caller flushes.
 //
 // Limits: TrueColor visuals only. A pixel that is partly transparent shows
 // when its alpha is at least one half and is clear otherwise.
@@ -36,6 +36,7 @@ public:
 
     void fill(std::span<const rt::PixelRect> rects, rt::Color colour) override;
     void blit(const rt::Picture& picture, const rt::PixelRect& at, const rt::PixelRect& part) override;
+    void prepare(const rt::Picture& picture) override { upload(picture); }
 
 protected:
     void rescaled() override { forget_pictures(); }

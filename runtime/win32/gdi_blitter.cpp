@@ -15,12 +15,22 @@ GdiBlitter::~GdiBlitter() {
 }
 
 void GdiBlitter::prepare(HDC dc, int width, int height) {
-    if (back_dc_) return;
-    back_dc_ = CreateCompatibleDC(dc);
-    back_bitmap_ = CreateCompatibleBitmap(dc, width, height);
-    back_old_ = SelectObject(back_dc_, back_bitmap_);
-    // Nearest-neighbour: every picture pixel becomes a block of whole pixels.
-    SetStretchBltMode(back_dc_, COLORONCOLOR);
+    if (back_dc_ && width == width_ && height == height_) return;
+    if (!back_dc_) {
+        back_dc_ = CreateCompatibleDC(dc);
+        // Nearest-neighbour: every picture pixel becomes a block of whole pixels.
+        SetStretchBltMode(back_dc_, COLORONCOLOR);
+    }
+    // A window that followed its monitor to another size gets a copy of that size.
+    const HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    const HGDIOBJ old = SelectObject(back_dc_, bitmap);
+    if (back_bitmap_)
+        DeleteObject(back_bitmap_);
+    else
+        back_old_ = old;
+    back_bitmap_ = bitmap;
+    width_ = width;
+    height_ = height;
 }
 
 void GdiBlitter::fill(std::span<const rt::PixelRect> rects, rt::Color colour) {

@@ -23,7 +23,7 @@ public:
     GdiBlitter& operator=(const GdiBlitter&) = delete;
 
     // Makes the off-screen copy, compatible with `dc`, for a client area this
-    // large in device pixels; only the first call does anything.
+    // large in device pixels; a call with the same size does nothing.
     void prepare(HDC dc, int width, int height);
     bool ready() const { return back_dc_ != nullptr; }
     // Where `end` shows each area: the window's DC while it is drawn.
@@ -36,6 +36,7 @@ public:
 private:
     HDC back_dc_ = nullptr;   // off-screen copy of the client area
     HBITMAP back_bitmap_ = nullptr;
+    int width_ = 0, height_ = 0;   // of the off-screen copy
     HGDIOBJ back_old_ = nullptr;
     HDC target_ = nullptr;
     std::optional<rt::Color> fill_colour_;   // the DC brush's, once set

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "runtime/common/pixels.h"
+#include "runtime/win32/dpi.h"
 #include "runtime/win32/monitors.h"
 #include "runtime/win32/text.h"
 #include "runtime/win32/win32_window.h"
@@ -41,7 +42,8 @@ rt::Counts Win32Platform::now() const {
 std::string Win32Platform::command_line() const { return utf8(arguments_text(GetCommandLineW())); }
 
 rt::ScreenSize Win32Platform::screen_size() const {
-    return {rt::to_twips(GetSystemMetrics(SM_CXSCREEN)), rt::to_twips(GetSystemMetrics(SM_CYSCREEN))};
+    const int scale = primary_scale();
+    return {rt::to_twips(GetSystemMetrics(SM_CXSCREEN) / scale), rt::to_twips(GetSystemMetrics(SM_CYSCREEN) / scale)};
 }
 
 std::unique_ptr<rt::Window> Win32Platform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
@@ -74,6 +76,7 @@ void Win32Platform::displays_changed() {
         if (!EqualRect(&common, &*m)) others.push_back(*m);
     }
     covers_->cover(others);
+    covered_->follow_primary(primary);
 }
 
 void Win32Platform::end_program(rt::EndCause) {

@@ -9,6 +9,8 @@
 // ExitProcess: nothing is flushed or closed first.
 // The saver window covers the primary monitor, and a black cover window each
 // other monitor (cover_windows.h); on WM_DISPLAYCHANGE both follow the monitors.
+// Everything is drawn at the primary monitor's scale (dpi.h): the program sees
+// a screen of its size divided by the scale.
 // Limits: one thread.
 #pragma once
 

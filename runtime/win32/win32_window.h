@@ -50,6 +50,8 @@ public:
     void input_at(UINT message, POINT screen);
     // The layout's pointer; null: the usual arrow.
     HCURSOR pointer() const { return pointer_; }
+    // The primary monitor is now this (screen pixels): a maximized window takes it.
+    void follow_primary(const RECT& monitor);
     // Device pixels per logical pixel (blitter.h); repaints all of the window.
     void set_scale(int scale);
 
@@ -63,10 +65,15 @@ private:
     LRESULT pass_on(UINT message, WPARAM wparam, LPARAM lparam);
     void create_native();
     void create_controls();
+    // Places and sizes the controls, and gives them their fonts, at the scale.
+    void place_controls();
+    // The DPI changed to give this scale; `suggested`: where Windows would put the window.
+    void rescale(int scale, const RECT& suggested);
     void paint();
 
     Win32Platform& platform_;
     HWND hwnd_ = nullptr;
+    int scale_;                        // device pixels per logical pixel (blitter.h)
     HDC window_dc_ = nullptr;          // the window's own DC (CS_OWNDC)
     HCURSOR pointer_ = nullptr;        // null: the usual arrow
     HBRUSH back_brush_ = nullptr;

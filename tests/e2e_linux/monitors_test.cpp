@@ -113,8 +113,14 @@ TEST_P(CoverInputTest, ThreeLeaveItRunningAndFocusedAndAFourthEndsIt) {
     auto input = [&](int i) { return kind == "click" ? x_->run({"xdotool", "click", "1"}) : move(i); };
     if (kind == "click") {
         ASSERT_EQ(move(0), 0);   // onto the cover: one move of four
+        ASSERT_TRUE(saver_caught_up()) << "the saver drew nothing more";
     }
-    for (int i = 1; i <= 3; ++i) ASSERT_EQ(input(i), 0);
+    // Motion events read together merge into one move: each input is handled
+    // before the next, as a hand's are.
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(input(i), 0);
+        ASSERT_TRUE(saver_caught_up()) << "the saver drew nothing more";
+    }
     EXPECT_EQ(x_->pointer_alpha_max(), 0) << "the pointer shows over the cover";
     ASSERT_TRUE(saver_caught_up()) << "the saver drew nothing more";
     // A cover that took the focus would take it from the saver, which restarts

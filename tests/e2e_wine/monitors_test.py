@@ -11,6 +11,7 @@ two heads; Wine reads Xinerama's heads when told not to use XRandR.
 usage: monitors_test.py   (environment: see wine_harness.settings)
 """
 import os
+import subprocess
 import unittest
 
 import wine_harness
@@ -47,6 +48,7 @@ def figure_alone(shot):
 
 class TwoMonitors(wine_harness.WineTestCase):
     screen = SCREEN
+    registry = [(X11_DRIVER, "UseXRandR", "N", "REG_SZ")]
 
     @classmethod
     def setUpClass(cls):
@@ -56,12 +58,6 @@ class TwoMonitors(wine_harness.WineTestCase):
         cls.server.tool("xrandr", "--setmonitor", "right", "800/210x600/160+1024+0", "none")
         cls.server.tool("xrandr", "--output", "screen", "--primary")
         cls.server.tool("xsetroot", "-solid", "red")
-        cls.wine.set_registry(X11_DRIVER, "UseXRandR", "N")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wine.set_registry(X11_DRIVER, "UseXRandR", None)
-        super().tearDownClass()
 
     def start_saver(self):
         proc = self.wine.start("/s")
@@ -107,7 +103,10 @@ class TwoMonitors(wine_harness.WineTestCase):
 
     def test_input_over_the_second_monitor_counts_once_and_restarts_nothing(self):
         moves = [(SECOND[0] + 100 + 60 * i, 100 + 40 * i) for i in range(5)]
+        proc = None
         for kind in ("move", "click"):
+            if proc:
+                wine_harness.stop(proc)   # a copy left running would keep the next from starting
             with self.subTest(kind=kind):
                 proc = self.start_saver()
                 self.wait_for_figure_alone()
@@ -115,8 +114,12 @@ class TwoMonitors(wine_harness.WineTestCase):
                        (lambda i: self.server.click(1))
                 if kind == "click":
                     self.server.move(*moves[0])   # onto the cover: one move of four
+                    self.saver_steps(1)
                 for i in range(1, 4):
                     give(i)
+                    # Moves that wait in the queue together merge into one: each is
+                    # handled before the next, as a hand's moves are.
+                    self.saver_steps(1)
                 # The saver handles what it was sent before it draws its next step, and
                 # a restart would bring the banner back with that step; but Wine may put
                 # a step drawn before on the screen after it, so watch two steps go by.
@@ -127,6 +130,40 @@ class TwoMonitors(wine_harness.WineTestCase):
                 self.assertTrue(wine_harness.wait_until(lambda: proc.poll() is not None, 10),
                                 f"a fourth {kind} over the cover did not end it")
                 self.assertEqual(proc.returncode, 0)
+
+
+class DisplayChange(unittest.TestCase):
+    """A program sets the display to another size (ChangeDisplaySettingsEx, which
+    Wine carries out with RandR on a resizable Xephyr): the saver window follows."""
+
+    @classmethod
+    def setUpClass(cls):
+        scr, prefix, _, _ = wine_harness.settings()
+        cls.change_display = os.path.join(os.path.dirname(scr), "change_display.exe")
+        cls.host = wine_harness.XServer()
+        cls.server = wine_harness.XServer(nested_in=cls.host)
+        cls.wine = wine_harness.Wine(cls.server, scr, prefix)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop_all()
+        cls.server.close()
+        cls.host.close()
+
+    def test_saver_window_follows_the_display(self):
+        proc = self.wine.start("/s")
+        self.addCleanup(wine_harness.stop, proc)
+        windows = wine_harness.wait_until(lambda: self.server.windows(pid=proc.pid), 20)
+        self.assertEqual(len(windows), 1)
+        self.assertEqual(self.server.geometry(windows[0]), (0, 0) + wine_harness.SCREEN)
+        for size in ((800, 600), (1280, 1024)):
+            changed = subprocess.run(["wine", self.change_display, *map(str, size)], env=self.wine.env,
+                                     capture_output=True, timeout=60)
+            self.assertEqual(changed.returncode, 0, f"the display did not change to {size}")
+            self.assertTrue(wine_harness.wait_until(
+                lambda: self.server.geometry(windows[0]) == (0, 0) + size, 10),
+                f"the saver window is {self.server.geometry(windows[0])}, not the display's {size}")
+        self.assertIsNone(proc.poll(), "the change ended the saver")
 
 
 if __name__ == "__main__":

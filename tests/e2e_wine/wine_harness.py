@@ -28,22 +28,26 @@ def wait_until(predicate, seconds, step=0.05):
 
 
 class XServer:
-    """An Xvfb of SCREEN's size on a display of its own choosing."""
+    """An Xvfb of SCREEN's size on a display of its own choosing; or, nested in
+    another XServer, an Xephyr whose size RandR can change (xrandr -s)."""
 
-    def __init__(self, size=SCREEN):
+    def __init__(self, size=SCREEN, nested_in=None):
         self.size = size
         read_end, write_end = os.pipe()
+        if nested_in:
+            server = ["Xephyr", "-displayfd", str(write_end), "-screen", f"{size[0]}x{size[1]}", "-resizeable"]
+        else:
+            server = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24"]
         self.proc = subprocess.Popen(
             # Without -noreset the server forgets its RandR monitors whenever its last client goes.
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp",
-             "-noreset"],
+            server + ["-nolisten", "tcp", "-noreset"], env=nested_in.env if nested_in else None,
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
         while not number.endswith(b"\n"):
             chunk = os.read(read_end, 16)
             if not chunk:
-                raise RuntimeError("Xvfb did not start")
+                raise RuntimeError(f"{server[0]} did not start")
             number += chunk
         os.close(read_end)
         self.display = ":" + number.decode().strip()
@@ -230,9 +234,9 @@ class Wine:
             status = None
         return status, time.monotonic() - begin
 
-    def set_registry(self, key, name, value):
-        """Sets a string value in the prefix (None: deletes it); Wine's programs read it from their next start."""
-        args = ["add", key, "/v", name, "/t", "REG_SZ", "/d", value] if value is not None else ["delete", key, "/v", name]
+    def set_registry(self, key, name, value, kind="REG_SZ"):
+        """Sets a value in the prefix (None: deletes it); Wine's programs read it from their next start."""
+        args = ["add", key, "/v", name, "/t", kind, "/d", value] if value is not None else ["delete", key, "/v", name]
         subprocess.run(["wine", "reg", *args, "/f"], env=self.env, check=value is not None, capture_output=True,
                        timeout=60)
         self.stop_all()
@@ -262,17 +266,24 @@ def settings():
 
 
 class WineTestCase(unittest.TestCase):
-    """A test class with an X server of its own and Wine on the shared prefix."""
+    """A test class with an X server of its own and Wine on the shared prefix.
+    The registry values it names, (key, name, value, type), are set for its tests
+    and taken out again after them."""
     screen = SCREEN
+    registry = ()
 
     @classmethod
     def setUpClass(cls):
         scr, prefix, cls.assets, cls.out_dir = settings()
         cls.server = XServer(cls.screen)
         cls.wine = Wine(cls.server, scr, prefix)
+        for key, name, value, kind in cls.registry:
+            cls.wine.set_registry(key, name, value, kind)
 
     @classmethod
     def tearDownClass(cls):
+        for key, name, _, _ in cls.registry:
+            cls.wine.set_registry(key, name, None)
         cls.wine.stop_all()
         cls.server.close()
 

@@ -35,6 +35,7 @@ public:
     void blit(const Picture& p, const PixelRect& at, const PixelRect& part) override {
         calls.push_back("blit " + p.origin() + " at " + text(at) + " part " + text(part));
     }
+    void prepare(const Picture& p) override { calls.push_back("prepare " + p.origin()); }
     std::vector<std::string> calls;
 };
 
@@ -102,6 +103,13 @@ TEST_F(SceneTest, AnAreaIsPaintedBottomUpWithTheBackgroundOnlyWhereNoOpaqueSprit
                        }));
 }
 
+TEST_F(SceneTest, EveryPictureThatShowsSomethingIsPreparedAhead) {
+    RecordingBlitter b;
+    sprites_[0].set_visible(false);   // hidden now, maybe shown later
+    scene_.prepare(b);
+    EXPECT_EQ(b.calls, (std::vector<std::string>{"prepare figure", "prepare glass"}));
+}
+
 TEST_F(SceneTest, DamageIsRepaintedWhateverTheSpritesDo) {
     scene_.damage({0, 0, 5, 5});
     scene_.damage({2, 0, 5, 5});     // mostly the same pixels: painted as one
@@ -116,13 +124,11 @@ TEST_F(SceneTest, StepsAllocateNothing) {
         void fill(std::span<const PixelRect>, Color) override {}
         void blit(const Picture&, const PixelRect&, const PixelRect&) override {}
     } silent;
-    for (int i = 0; i < 3; ++i) {   // the first steps size the scene's lists
-        sprites_[0].set_left(sprites_[0].left() + 60);
-        scene_.draw_changes(silent);
-    }
     const long before = allocations_made();
     for (int i = 0; i < 100; ++i) {
         sprites_[0].set_left(sprites_[0].left() + 60);
+        sprites_[1].set_top(i % 2 ? 0 : 1500);   // far apart: two places
+        scene_.damage({0, 0, 1, 1});
         scene_.draw_changes(silent);
     }
     EXPECT_EQ(allocations_made() - before, 0);

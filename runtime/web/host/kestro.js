@@ -63,8 +63,6 @@ function say(message) {
   notice.hidden = false;
 }
 
-// ---- The virtual clock ----------------------------------------------------------
-
 // The query's values become command-line arguments, which cannot hold a NUL:
 // one would end an argument early and start another. The name of the first
 // parameter that holds one, or null.
@@ -72,6 +70,8 @@ function holdingNul() {
   for (const [name, value] of params) if (name.includes('\0') || value.includes('\0')) return name;
   return null;
 }
+
+// ---- The virtual clock ----------------------------------------------------------
 
 function runVirtualClock() {
   startTrace();
