@@ -210,7 +210,12 @@ void FltkPlatform::draw() {
             window.draw_changes();
         }
     }
-    Fl::flush();
+    // What FLTK marked damaged (the dialog, a window shown anew) it draws now.
+    // The saver's steps draw themselves, and their requests go out with the
+    // sleep's flush: every XFlush also reads the connection for events (it
+    // must, as writing may have taken some off it), and at a step that read
+    // finds nothing, so one a wake-up is enough.
+    if (Fl::damage()) Fl::flush();
 }
 
 void FltkPlatform::sleep() {

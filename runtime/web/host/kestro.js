@@ -140,6 +140,9 @@ function fitScreen() {
   return size;
 }
 
+// Runs `task` once the frame being drawn now is on the screen.
+const afterNextFrame = (task) => requestAnimationFrame(() => setTimeout(task, 0));
+
 const pageFocused = () => document.hasFocus() && !document.hidden;
 
 // What one run of the program shows: its pictures and windows.
@@ -410,10 +413,12 @@ function runRealClock() {
     pressedSinceEnd = false;
     fault = null;
     run = new RealClockRun(onEnd);
-    run.start(pointer).then(() => {
+    // The saver's first picture goes to the screen first; what the page
+    // offers and says over it comes with the next frame.
+    run.start(pointer).then(() => afterNextFrame(() => {
       offerFullScreen();
       showCaption();
-    }, (e) => say(`Kestro could not start: ${e}`));
+    }), (e) => say(`Kestro could not start: ${e}`));
   };
 
   const focusChanged = () => {
