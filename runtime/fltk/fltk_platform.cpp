@@ -4,6 +4,7 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include <poll.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
@@ -197,7 +198,9 @@ void FltkPlatform::pump() {
     // Only what Xlib holds already: asking for more would read the connection
     // every round, and the sleep reads it whenever it has data.
     if (host_) host_->pump();
-    if (fl_display && XEventsQueued(fl_display, QueuedAlready)) Fl::check();
+    // XQLength reads the count without taking the display's lock, which
+    // XEventsQueued takes at every call.
+    if (fl_display && XQLength(fl_display)) Fl::check();
 }
 
 void FltkPlatform::draw() {
@@ -225,9 +228,40 @@ void FltkPlatform::sleep() {
         Fl::wait(kForever);
         return;
     }
+    const rt::Counts left = std::max<rt::Counts>(0, *armed_ - now());
+    if (fl_display && !host_ && only_bare_windows()) {
+        sleep_on_connection(left);
+        return;
+    }
     // Fl::wait truncates to whole microseconds; one more keeps it from waking
     // a hair early and going round for nothing.
-    Fl::wait(std::max(0.0, loop_.seconds(*armed_ - now())) + 1e-6);
+    Fl::wait(loop_.seconds(left) + 1e-6);
+}
+
+// Whether every window FLTK shows is one without widgets: the saver's, covers.
+// Then nothing of FLTK's own waits on a timeout or an idle call, and the sleep
+// needs no more than the connection.
+bool FltkPlatform::only_bare_windows() {
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (w->children() > 0) return false;
+    return true;
+}
+
+// Fl::wait's work at a step, less what a window without widgets never needs
+// (its timeout list, its idle and widget-deletion checks, fd sets for
+// select): flush, then poll the connection until the deadline, to the
+// nanosecond. Xlib may have taken events off the connection while flushing
+// or drawing; they leave nothing to poll for, so they are handled at once.
+void FltkPlatform::sleep_on_connection(rt::Counts left_ns) {
+    if (Fl::damage()) Fl::flush();
+    XFlush(fl_display);
+    if (XQLength(fl_display)) {
+        Fl::check();
+        return;
+    }
+    pollfd connection{ConnectionNumber(fl_display), POLLIN, 0};
+    const timespec timeout{time_t(left_ns / 1'000'000'000), long(left_ns % 1'000'000'000)};
+    if (ppoll(&connection, 1, &timeout, nullptr) > 0) Fl::check();
 }
 
 }  // namespace kestro::fltk
