@@ -30,9 +30,12 @@ protected:
     }
     void send(const Input& input) { ASSERT_EQ(x_.run(input.command), 0) << input.name; }
     // Whether the saver, having handled everything sent so far, still runs:
-    // it maps its window again only after the events that came before.
+    // it maps its window again only after the events that came before. Keys
+    // sent next must wait until it has handled its map too and taken the focus
+    // back from the root window; before that they would go to the root.
     bool handled_and_still_running() {
-        return x_.hidden_and_back(window_, [](Display* d, Window w) { XUnmapWindow(d, w); }) && saver_->running();
+        return x_.hidden_and_back(window_, [](Display* d, Window w) { XUnmapWindow(d, w); }) &&
+               eventually(5, [&] { return x_.input_focus() == window_; }) && saver_->running();
     }
 
     TempDir dir_;
