@@ -1,210 +1,177 @@
 // SPDX-License-Identifier: MIT
-// kestro on X11, measured: for each screen size, a private Xvfb and one "/s".
-// Prints, side by side:
-//   - the time from starting kestro to the first frame on the screen;
-//   - movement steps per second during the first banner row, from where the
-//     banner stands in screen grabs (each step moves it 4 pixels);
-//   - the CPU share of one core, kestro's and the X server's, over ten seconds
-//     of running after that;
-//   - kestro's peak resident memory;
-// and then, at 1920 x 1080, kestro beside a bare Xlib client that moves one
-// picture the same way (bare_mover.cpp): CPU with the X server's, and sleeps a
-// step (blocking waits, counted as voluntary context switches), as ratios to it.
-// Figures only; nothing passes or fails. Run: build/<preset>/bench/bench_linux_saver
+// kestro on X11 beside a bare Xlib client that shows the same thing
+// (bare_mover.cpp), each on a private Xvfb, in interleaved pairs (the order
+// alternates from pair to pair) at 1920 x 1080 and 3840 x 2160.
+// Each run waits for the row sweep, then:
+//   - watches it for a few seconds, reading the picture's place every 3 ms:
+//     steps a second as shown on the screen;
+//   - leaves it unwatched for a longer stretch, reading its place only at both
+//     ends, and takes the kernel's counts for the client and the X server over
+//     it: CPU in ns (all threads), wake-ups (blocking waits, counted as
+//     voluntary context switches), bytes and calls the client wrote (its X
+//     requests: an X client writes nothing else while it runs).
+// Prints every figure as the median and range over the pairs, and kestro's as a
+// ratio to the reference's within each pair. Figures only; nothing passes or fails.
+// Run: build/<preset>/bench/bench_linux_saver [pairs]   (default 5)
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/proc_counters.h"
+#include "bench/sweep_watch.h"
 #include "tests/e2e_linux/harness.h"
 
 using namespace kestro::e2e;
-using Clock = std::chrono::steady_clock;
+using namespace kestro::bench;
 
 namespace {
 
-constexpr double kCpuSeconds = 10;
-constexpr int kBannerStripHeight = 200;   // the banner's first row, above the figure's
+constexpr double kWatchSeconds = 2, kUnwatchedSeconds = 6, kSweepWaitSeconds = 40;
+constexpr auto kWatchInterval = std::chrono::milliseconds(3);
 
-double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-// Seconds of CPU the process has used (the scheduler's count, in nanoseconds).
-double cpu_seconds(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-    double ns = 0;
-    in >> ns;
-    return ns / 1e9;
-}
-
-// A number of /proc/PID/status, such as "VmHWM" (in KiB); -1 when not there.
-long status_field(int pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    return -1;
-}
-
-long peak_rss_kib(int pid) { return status_field(pid, "VmHWM"); }
-
-// The leftmost column in which the area shows anything but black; -1 if none.
-int leftmost_lit(Display* d, int x, int y, int w, int h) {
-    XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
-    if (!image) return -1;
-    int left = -1;
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < (left < 0 ? w : left); ++col)
-            if (XGetPixel(image, col, row) & 0xffffff) {
-                left = col;
-                break;
-            }
-    XDestroyImage(image);
-    return left < 0 ? -1 : x + left;
-}
-
-struct Figures {
-    std::optional<double> first_frame_ms, window_ms, steps_per_second;
-    double cpu_kestro = 0, cpu_server = 0;
+// What one client did over one run.
+struct Run {
+    double watched_steps_per_second = 0;
+    long steps = 0;   // over the unwatched stretch
+    double seconds = 0;
+    ProcCounters client, server;
     long peak_rss_kib = 0;
 };
 
-// Steps per second from the banner's left edge, while it moves along its row.
-std::optional<double> steps_per_second(Display* d, int width) {
-    const int strip_w = std::min(width, 1100);
-    std::vector<std::pair<double, int>> changes;   // (time, position) where the position changed
-    const auto t0 = Clock::now();
-    int last = -2;
-    while (since(t0) < 1.2) {
-        const int left = leftmost_lit(d, 0, 0, strip_w, kBannerStripHeight);
-        if (left != last && left >= 0) changes.emplace_back(since(t0), left);
-        last = left;
-    }
-    if (changes.size() < 3) return std::nullopt;
-    const auto& [ta, pa] = changes[1];   // the first change seen from its start
-    const auto& [tb, pb] = changes.back();
-    if (pb <= pa || tb <= ta) return std::nullopt;
-    return (pb - pa) / 4.0 / (tb - ta);
+// A reading of the picture's place; retried while a half-drawn frame is read.
+SweepReading read_place(SweepWatch& watch) {
+    for (int tries = 0; tries < 100; ++tries)
+        if (const auto r = watch.read()) return *r;
+    throw std::runtime_error("the moving picture is not on the screen");
 }
 
-Figures measure(int width, int height, bool art) {
-    Figures f;
+Run measure(Process& client, Xvfb& x, const std::vector<LitBox>& frames) {
+    SweepWatch watch(x.display(), x.height(), frames);
+    const auto start = std::chrono::steady_clock::now();
+    while (!watch.read()) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(kSweepWaitSeconds))
+            throw std::runtime_error("no row sweep on the screen");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Run run;
+    const SweepReading w0 = read_place(watch);
+    SweepReading w1 = w0;
+    while (w1.seconds - w0.seconds < kWatchSeconds) {
+        std::this_thread::sleep_for(kWatchInterval);
+        if (const auto r = watch.read()) w1 = *r;
+    }
+    run.watched_steps_per_second = double(watch.steps_between(w0, w1)) / (w1.seconds - w0.seconds);
+
+    const SweepReading u0 = read_place(watch);
+    const ProcCounters c0 = read_counters(client.pid()), s0 = read_counters(x.server_pid());
+    std::this_thread::sleep_for(std::chrono::duration<double>(kUnwatchedSeconds));
+    run.client = read_counters(client.pid()) - c0;
+    run.server = read_counters(x.server_pid()) - s0;
+    const SweepReading u1 = read_place(watch);
+    run.steps = watch.steps_between(u0, u1);
+    run.seconds = u1.seconds - u0.seconds;
+    run.peak_rss_kib = peak_rss_kib(client.pid());
+    return run;
+}
+
+Run run_kestro(int width, int height) {
     TempDir dir;
     Xvfb x(width, height);
-    Display* d = x.display();
-    const auto start = Clock::now();
     Process saver = start_kestro(x, {"/s"}, dir.path());
-    while (since(start) < 10) {
-        if (!f.window_ms && !x.viewable_windows().empty()) f.window_ms = since(start) * 1000;
-        // The first frame: the figure at the centre, or the banner and figure of the first row.
-        const bool lit = leftmost_lit(d, width / 2 - 40, height / 2 - 40, 80, 80) >= 0 ||
-                         leftmost_lit(d, 0, 0, std::min(width, 1100), 272) >= 0;
-        if (f.window_ms && lit) {
-            f.first_frame_ms = since(start) * 1000;
-            break;
-        }
-        if (f.window_ms && !art) break;
-    }
-    if (art) {
-        // Wait for the banner's row to be under way, then follow it.
-        while (since(start) < 10 && leftmost_lit(d, 0, 0, std::min(width, 1100), kBannerStripHeight) < 0) {}
-        f.steps_per_second = steps_per_second(d, width);
-    }
-    const double k0 = cpu_seconds(saver.pid()), s0 = cpu_seconds(x.server_pid());
-    const auto t0 = Clock::now();
-    sleep_seconds(kCpuSeconds);
-    const double wall = since(t0);
-    f.cpu_kestro = (cpu_seconds(saver.pid()) - k0) / wall * 100;
-    f.cpu_server = (cpu_seconds(x.server_pid()) - s0) / wall * 100;
-    f.peak_rss_kib = peak_rss_kib(saver.pid());
-    return f;
+    return measure(saver, x, saver_running_frames());
 }
 
-// One client moving its picture, measured over kCpuSeconds once it is under way.
-struct Cost {
-    double cpu_with_server = 0;   // % of one core, the client and the X server together
-    double sleeps_per_step = 0;
+Run run_reference(int width, int height) {
+    TempDir dir;
+    Xvfb x(width, height);
+    Process mover({KESTRO_BARE_MOVER}, x.env(dir.path()));
+    return measure(mover, x, {LitBox{0, 0, 55, 53}});
+}
+
+// One figure of a run; per step where the run counted steps.
+struct Figure {
+    const char* name;
+    int decimals;
+    std::function<double(const Run&)> of;
 };
 
-Cost cost(Process& client, const Xvfb& x, double steps_per_second) {
-    const double c0 = cpu_seconds(client.pid()) + cpu_seconds(x.server_pid());
-    const long v0 = status_field(client.pid(), "voluntary_ctxt_switches");
-    const auto t0 = Clock::now();
-    sleep_seconds(kCpuSeconds);
-    const double wall = since(t0);
-    Cost c;
-    c.cpu_with_server = (cpu_seconds(client.pid()) + cpu_seconds(x.server_pid()) - c0) / wall * 100;
-    c.sleeps_per_step = double(status_field(client.pid(), "voluntary_ctxt_switches") - v0) / (wall * steps_per_second);
-    return c;
+double per_step(double total, const Run& r) { return r.steps > 0 ? total / double(r.steps) : 0; }
+
+const std::vector<Figure>& figures() {
+    static const std::vector<Figure> all{
+        {"steps a second, watched every 3 ms", 1, [](const Run& r) { return r.watched_steps_per_second; }},
+        {"steps a second, unwatched", 1, [](const Run& r) { return double(r.steps) / r.seconds; }},
+        {"CPU share of one core, client + X server (%)", 2,
+         [](const Run& r) { return double(r.client.cpu_ns + r.server.cpu_ns) / r.seconds / 1e7; }},
+        {"CPU a step, client + X server (us)", 1,
+         [](const Run& r) { return per_step(double(r.client.cpu_ns + r.server.cpu_ns) / 1e3, r); }},
+        {"CPU a step, client (us)", 1, [](const Run& r) { return per_step(double(r.client.cpu_ns) / 1e3, r); }},
+        {"CPU a step, X server (us)", 1, [](const Run& r) { return per_step(double(r.server.cpu_ns) / 1e3, r); }},
+        {"wake-ups a step, client", 3, [](const Run& r) { return per_step(double(r.client.voluntary_switches), r); }},
+        {"wake-ups a step, X server", 3, [](const Run& r) { return per_step(double(r.server.voluntary_switches), r); }},
+        {"X request bytes a step (client's writes)", 1,
+         [](const Run& r) { return per_step(double(r.client.bytes_written), r); }},
+        {"write calls a step, client", 2, [](const Run& r) { return per_step(double(r.client.write_calls), r); }},
+        {"peak resident memory, client (MiB)", 1, [](const Run& r) { return double(r.peak_rss_kib) / 1024; }},
+    };
+    return all;
 }
 
-// kestro and the reference, one after the other, each on a fresh 1920 x 1080 server.
-std::pair<Cost, Cost> against_reference() {
-    Cost ours, reference;
-    {
-        TempDir dir;
-        Xvfb x(1920, 1080);
-        Process saver = start_kestro(x, {"/s"}, dir.path());
-        const auto start = Clock::now();
-        while (since(start) < 10 && leftmost_lit(x.display(), 0, 0, 1100, kBannerStripHeight) < 0) {}
-        const std::optional<double> rate = steps_per_second(x.display(), 1920);
-        ours = cost(saver, x, rate.value_or(100));
-    }
-    {
-        TempDir dir;
-        Xvfb x(1920, 1080);
-        Process mover({KESTRO_BARE_MOVER}, x.env(dir.path()));
-        sleep_seconds(1);
-        reference = cost(mover, x, 100);   // it steps on every 10 ms deadline
-    }
-    return {ours, reference};
-}
-
-std::string fixed(std::optional<double> v, int decimals) {
-    if (!v) return "n/a";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, *v);
+std::string median_and_range(std::vector<double> v, int decimals) {
+    std::sort(v.begin(), v.end());
+    const double median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.*f (%.*f-%.*f)", decimals, median, decimals, v.front(), decimals, v.back());
     return buf;
+}
+
+void print(int width, int height, const std::vector<std::pair<Run, Run>>& pairs) {
+    std::printf("\n%dx%d, %zu interleaved pairs: median (range)\n", width, height, pairs.size());
+    std::printf("%-46s%24s%24s%24s\n", "", "kestro", "reference", "kestro / reference");
+    for (const Figure& f : figures()) {
+        std::vector<double> ours, theirs, ratio;
+        for (const auto& [k, b] : pairs) {
+            ours.push_back(f.of(k));
+            theirs.push_back(f.of(b));
+            ratio.push_back(f.of(b) != 0 ? f.of(k) / f.of(b) : 0);
+        }
+        std::printf("%-46s%24s%24s%24s\n", f.name, median_and_range(ours, f.decimals).c_str(),
+                    median_and_range(theirs, f.decimals).c_str(), median_and_range(ratio, 2).c_str());
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace
 
-int main() {
-    const bool art = !pictures_are_placeholders();
-    const std::vector<std::pair<int, int>> sizes{{640, 480}, {1920, 1080}, {3840, 2160}};
-    std::vector<Figures> all;
-    for (const auto& [w, h] : sizes) all.push_back(measure(w, h, art));
-
-    std::printf("kestro /s under Xvfb%s\n", art ? "" : " (pictures are black placeholders: nothing to watch move)");
-    std::printf("%-44s", "screen");
-    for (const auto& [w, h] : sizes) std::printf("%14s", (std::to_string(w) + "x" + std::to_string(h)).c_str());
-    const auto row = [&](const char* name, auto value) {
-        std::printf("\n%-44s", name);
-        for (const Figures& f : all) std::printf("%14s", value(f).c_str());
-    };
-    row("window shown after start (ms)", [](const Figures& f) { return fixed(f.window_ms, 1); });
-    row("first frame after start (ms)", [](const Figures& f) { return fixed(f.first_frame_ms, 1); });
-    row("movement steps per second (banner row)", [](const Figures& f) { return fixed(f.steps_per_second, 1); });
-    row("CPU share of one core, kestro (%)", [](const Figures& f) { return fixed(f.cpu_kestro, 2); });
-    row("CPU share of one core, X server (%)", [](const Figures& f) { return fixed(f.cpu_server, 2); });
-    row("peak resident memory, kestro (MiB)", [](const Figures& f) { return fixed(double(f.peak_rss_kib) / 1024.0, 1); });
-    std::printf("\n%-44s%14s\n", "CPU share 3840x2160 / 640x480, kestro",
-                fixed(all[0].cpu_kestro > 0 ? std::optional(all[2].cpu_kestro / all[0].cpu_kestro) : std::nullopt, 2)
-                    .c_str());
-
-    const auto [ours, reference] = against_reference();
-    std::printf("\nAt 1920x1080, beside a bare Xlib client moving one picture (bench_bare_mover)\n");
-    std::printf("%-44s%14s%14s%14s\n", "", "kestro", "reference", "ratio");
-    std::printf("%-44s%14s%14s%14s\n", "CPU share of one core, with the X server (%)",
-                fixed(ours.cpu_with_server, 2).c_str(), fixed(reference.cpu_with_server, 2).c_str(),
-                fixed(ours.cpu_with_server / reference.cpu_with_server, 2).c_str());
-    std::printf("%-44s%14s%14s%14s\n", "sleeps a step", fixed(ours.sleeps_per_step, 2).c_str(),
-                fixed(reference.sleeps_per_step, 2).c_str(),
-                fixed(ours.sleeps_per_step / reference.sleeps_per_step, 2).c_str());
+int main(int argc, char** argv) {
+    if (pictures_are_placeholders()) {
+        std::printf("the pictures are black placeholders: there is nothing to watch move\n");
+        return 0;
+    }
+    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::printf("kestro /s beside bench_bare_mover, each on its own Xvfb; %g s watched, then %g s unwatched a run\n",
+                kWatchSeconds, kUnwatchedSeconds);
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+        std::vector<std::pair<Run, Run>> runs;
+        for (int i = 0; i < pairs; ++i) {
+            // Alternate which goes first, so a drift of the machine falls on both.
+            if (i % 2 == 0) {
+                Run k = run_kestro(w, h);
+                runs.emplace_back(k, run_reference(w, h));
+            } else {
+                Run b = run_reference(w, h);
+                runs.emplace_back(run_kestro(w, h), b);
+            }
+        }
+        print(w, h, runs);
+    }
     return 0;
 }

@@ -1,108 +1,269 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""Kestro.scr under Wine: movement steps per second during the row sweep, the
-saver's share of one CPU core while it runs, and the size of the image.
+"""Kestro.scr under Wine beside the Linux kestro, in interleaved pairs on
+private Xvfb servers of one size: steps a second in the row sweep and the CPU
+the saver takes, as ratios; and the size of the image.
 
-usage: bench/wine_bench.py [KESTRO_SCR]   (default: build/windows/Kestro.scr)
+usage: bench/wine_bench.py [--pairs N] [--size WxH] [--relay] [KESTRO_SCR]
+  KESTRO_SCR      default build/windows/Kestro.scr
+  --relay         instead, count the Win32 calls the saver makes a step
+                  (WINEDEBUG=+relay), per function, over a stretch of the sweep
 
-Prints figures; passes or fails nothing. Makes its own Wine prefix and Xvfb.
-Steps are read off screenshots: in the second phase the figure alone is lit,
-each row is 53 pixels high and takes 162 steps of 4 pixels, so a screenshot
-gives the step count since the phase began; a straight line through many such
-readings gives the rate.
+Prints figures; passes or fails nothing. Makes its own Wine prefix.
+Each run waits for the row sweep, watches it for a few seconds (the place of
+the picture read every 3 ms by bench_sweep_reader, from the default build:
+steps a second), then leaves it unwatched and takes the kernel's counts over a
+longer stretch: CPU in ns of every thread (schedstat), blocking waits
+(voluntary context switches) and, for the saver, steps read at both ends.
+"Saver" is the Kestro.scr process under Wine, the kestro process on Linux.
 """
+import argparse
+import collections
 import os
+import re
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e_wine"))
+ROOT = os.path.join(HERE, "..")
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e_wine"))
 import prefix_setup  # noqa: E402
 import wine_harness  # noqa: E402
 
-ROW_PX, STEPS_PER_ROW, STEP_PX = 53, 162, 4
-PHASE_TWO_FROM, SAMPLE_SECONDS, CPU_SECONDS = 5.0, 8.0, 10.0
+WATCH_SECONDS, UNWATCHED_SECONDS, SWEEP_WAIT_SECONDS = 2.0, 6.0, 60.0
+STEPS_PER_LAP_ROW = 162
 
 
-def cpu_seconds(pid):
-    """User plus system CPU time of a process so far."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+def counters(pids):
+    """(CPU ns, voluntary context switches) summed over the threads of these processes."""
+    cpu = switches = 0
+    tasks = []
+    for pid in pids:
+        try:
+            tasks += [f"/proc/{pid}/task/{tid}" for tid in os.listdir(f"/proc/{pid}/task")]
+        except OSError:   # the process ended meanwhile
+            continue
+    for task in tasks:
+        try:
+            with open(f"{task}/schedstat") as f:
+                cpu += int(f.read().split()[0])
+            with open(f"{task}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        switches += int(line.split()[1])
+        except OSError:   # the thread ended meanwhile
+            continue
+    return cpu, switches
 
 
-def wineserver_pid(prefix):
-    """The wineserver that serves this prefix (it inherits WINEPREFIX from the first Wine process)."""
+def prefix_processes(prefix):
+    """{pid: name} of every Wine process that serves this prefix."""
+    found = {}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
-            with open(f"/proc/{entry}/comm") as f:
-                if not f.read().startswith("wineserver"):
-                    continue
             with open(f"/proc/{entry}/environ", "rb") as f:
-                if f"WINEPREFIX={prefix}".encode() in f.read().split(b"\0"):
-                    return int(entry)
+                if f"WINEPREFIX={prefix}".encode() not in f.read().split(b"\0"):
+                    continue
+            with open(f"/proc/{entry}/comm") as f:
+                found[int(entry)] = f.read().strip()
         except OSError:
             continue
-    return None
+    return found
 
 
-def steps_per_second(server, start):
-    """Slope of a least-squares line through (time, steps) readings in the row sweep."""
-    readings = []
-    end = time.monotonic() + SAMPLE_SECONDS
-    while time.monotonic() < end:
-        before = time.monotonic()
-        box = server.screenshot().lit_box()
-        at = (before + time.monotonic()) / 2 - start
-        if box and box[3] <= ROW_PX:   # the figure alone
-            row, left = box[1] // ROW_PX, box[0]
-            readings.append((at, row * STEPS_PER_ROW + left / STEP_PX))
-    n = len(readings)
-    mean_t = sum(t for t, _ in readings) / n
-    mean_s = sum(s for _, s in readings) / n
-    slope = (sum((t - mean_t) * (s - mean_s) for t, s in readings) /
-             sum((t - mean_t) ** 2 for t, _ in readings))
-    return slope, n
+class SweepReader:
+    """The saver's step in its row sweep, read off the screen by bench_sweep_reader."""
+
+    def __init__(self, reader, server):
+        self.rows = server.size[1] // 53
+        self.proc = subprocess.Popen([reader, str(server.size[1])], env=server.env, text=True,
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+    def read(self):
+        """(seconds, step), or None while the row sweep is not on the screen."""
+        self.proc.stdin.write("\n")
+        self.proc.stdin.flush()
+        line = self.proc.stdout.readline().split()
+        return (float(line[0]), int(line[1])) if len(line) == 2 else None
+
+    def read_surely(self):
+        for _ in range(100):
+            reading = self.read()
+            if reading:
+                return reading
+        raise RuntimeError("the saver is not on the screen")
+
+    def steps_between(self, a, b):
+        return (b[1] - a[1]) % (self.rows * STEPS_PER_LAP_ROW)
+
+    def close(self):
+        self.proc.stdin.close()
+        self.proc.wait(10)
+
+
+def wait_for_sweep(reader):
+    end = time.monotonic() + SWEEP_WAIT_SECONDS
+    while not reader.read():
+        if time.monotonic() > end:
+            raise RuntimeError("no row sweep on the screen")
+        time.sleep(0.05)
+
+
+def measure(reader, watched):
+    """Figures of one run once the sweep is under way; `watched` maps a name to pids."""
+    wait_for_sweep(reader)
+    w0 = w1 = reader.read_surely()
+    while w1[0] - w0[0] < WATCH_SECONDS:
+        time.sleep(0.003)
+        w1 = reader.read() or w1
+    run = {"steps a second, watched every 3 ms": reader.steps_between(w0, w1) / (w1[0] - w0[0])}
+    u0 = reader.read_surely()
+    before = {name: counters(pid) for name, pid in watched.items()}
+    time.sleep(UNWATCHED_SECONDS)
+    after = {name: counters(pid) for name, pid in watched.items()}
+    u1 = reader.read_surely()
+    steps, seconds = reader.steps_between(u0, u1), u1[0] - u0[0]
+    run["steps a second, unwatched"] = steps / seconds
+    for name in watched:
+        cpu = after[name][0] - before[name][0]
+        run[f"CPU share of one core, {name} (%)"] = cpu / seconds / 1e7
+        run[f"CPU a step, {name} (us)"] = cpu / 1e3 / steps
+        run[f"wake-ups a step, {name}"] = (after[name][1] - before[name][1]) / steps
+    total = sum(after[name][0] - before[name][0] for name in watched)
+    run["CPU share of one core, all of these (%)"] = total / seconds / 1e7
+    return run
+
+
+def run_wine(args, prefix):
+    server = wine_harness.XServer(args.size)
+    wine = wine_harness.Wine(server, args.scr, prefix)
+    reader = SweepReader(args.reader, server)
+    try:
+        proc = wine.start("/s")
+        wine_harness.wait_until(lambda: server.windows(pid=proc.pid), 30)
+        others = prefix_processes(prefix)
+        del others[proc.pid]
+        watched = {"saver": [proc.pid], "X server": [server.proc.pid],
+                   "wineserver": [pid for pid, name in others.items() if name.startswith("wineserver")],
+                   "other Wine processes": [pid for pid, name in others.items() if not name.startswith("wineserver")]}
+        run = measure(reader, watched)
+        wine_harness.stop(proc)
+        return run
+    finally:
+        reader.close()
+        wine.stop_all()
+        server.close()
+
+
+def run_linux(args):
+    server = wine_harness.XServer(args.size)
+    reader = SweepReader(args.reader, server)
+    with tempfile.TemporaryDirectory(prefix="kestro-bench-") as runtime_dir:
+        os.chmod(runtime_dir, 0o700)
+        proc = subprocess.Popen([args.kestro, "/s"], env=dict(server.env, XDG_RUNTIME_DIR=runtime_dir),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            return measure(reader, {"saver": [proc.pid], "X server": [server.proc.pid]})
+        finally:
+            proc.kill()
+            proc.wait()
+            reader.close()
+            server.close()
+
+
+def median_and_range(values):
+    return f"{statistics.median(values):.2f} ({min(values):.2f}-{max(values):.2f})"
+
+
+def print_pairs(pairs):
+    print(f"\n{len(pairs)} interleaved pairs: median (range)")
+    print(f"{'':44}{'Kestro.scr under Wine':>26}{'kestro on Linux':>26}{'Wine / Linux':>22}")
+    for name in pairs[0][0]:
+        wine = [w[name] for w, _ in pairs]
+        linux = [lx.get(name) for _, lx in pairs]
+        if None in linux:
+            print(f"{name:44}{median_and_range(wine):>26}")
+            continue
+        ratio = [w / lx for w, lx in zip(wine, linux) if lx]
+        print(f"{name:44}{median_and_range(wine):>26}{median_and_range(linux):>26}"
+              f"{median_and_range(ratio) if ratio else '':>22}")
+    sys.stdout.flush()
+
+
+def relay_counts(args, prefix):
+    """Win32 calls a step, per function, from a +relay log of part of the row sweep."""
+    server = wine_harness.XServer(args.size)
+    wine = wine_harness.Wine(server, args.scr, prefix)
+    reader = SweepReader(args.reader, server)
+    with tempfile.TemporaryDirectory(prefix="kestro-relay-") as tmp:
+        log = os.path.join(tmp, "relay.log")
+        env = dict(wine.env, WINEDEBUG="+relay", WINEDEBUGLOG="")
+        try:
+            with open(log, "w") as out:
+                proc = subprocess.Popen(["wine", args.scr, "/s"], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=out)
+                wait_for_sweep(reader)
+                u0 = reader.read_surely()
+                start = os.path.getsize(log)
+                time.sleep(UNWATCHED_SECONDS)
+                end = os.path.getsize(log)
+                u1 = reader.read_surely()
+                wine_harness.stop(proc)
+            steps = reader.steps_between(u0, u1)
+            calls = collections.Counter()
+            call = re.compile(r":Call (\w+)\.(\w+)\(")
+            with open(log, "rb") as f:
+                f.seek(start)
+                for line in f.read(end - start).decode(errors="replace").splitlines():
+                    m = call.search(line)
+                    if m:
+                        calls[f"{m.group(1)}.{m.group(2)}"] += 1
+        finally:
+            reader.close()
+            wine.stop_all()
+            server.close()
+    print(f"\nWin32 calls a step under +relay ({steps} steps; slowed by the log, so fewer steps a second)")
+    for name, n in calls.most_common():
+        if n / steps >= 0.05:
+            print(f"  {n / steps:8.2f}  {name}")
+    print(f"  {sum(calls.values()) / steps:8.2f}  in all")
 
 
 def main():
-    scr = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
-                          os.path.join(HERE, "..", "build", "windows", "Kestro.scr"))
-    print(f"Kestro.scr: {scr}")
-    print(f"  size: {os.path.getsize(scr)} bytes")
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scr", nargs="?", default=os.path.join(ROOT, "build", "windows", "Kestro.scr"))
+    parser.add_argument("--pairs", type=int, default=5)
+    parser.add_argument("--size", default="1920x1080")
+    parser.add_argument("--relay", action="store_true")
+    parser.add_argument("--kestro", default=os.path.join(ROOT, "build", "default", "runtime", "fltk", "kestro"))
+    parser.add_argument("--reader", default=os.path.join(ROOT, "build", "default", "bench", "bench_sweep_reader"))
+    args = parser.parse_args()
+    args.scr = os.path.abspath(args.scr)
+    args.size = tuple(int(v) for v in args.size.split("x"))
+    print(f"Kestro.scr: {os.path.getsize(args.scr)} bytes; screen {args.size[0]}x{args.size[1]}; "
+          f"{WATCH_SECONDS:g} s watched, then {UNWATCHED_SECONDS:g} s unwatched a run")
     with tempfile.TemporaryDirectory(prefix="kestro-bench-") as tmp:
         prefix = os.path.join(tmp, "prefix")
         sys.argv = ["prefix_setup.py", prefix]
         prefix_setup.main()
-        server = wine_harness.XServer()
-        wine = wine_harness.Wine(server, scr, prefix)
-        try:
-            proc = wine.start("/s")
-            wine_harness.wait_until(lambda: server.windows(pid=proc.pid), 20)
-            start = time.monotonic()
-            time.sleep(PHASE_TWO_FROM)
-            rate, readings = steps_per_second(server, start)
-            print(f"  movement steps per second in the row sweep: {rate:.1f} "
-                  f"({readings} screenshots over {SAMPLE_SECONDS:.0f} s; 100 is the limit)")
-
-            ws = wineserver_pid(prefix)
-            watched = {"Kestro.scr": proc.pid, "wineserver": ws, "Xvfb": server.proc.pid}
-            before = {k: cpu_seconds(p) for k, p in watched.items() if p}
-            t0 = time.monotonic()
-            time.sleep(CPU_SECONDS)
-            elapsed = time.monotonic() - t0
-            for name, pid in watched.items():
-                if pid:
-                    share = 100 * (cpu_seconds(pid) - before[name]) / elapsed
-                    print(f"  CPU share of one core, {name}: {share:.2f} %")
-            wine_harness.stop(proc)
-        finally:
-            wine.stop_all()
-            server.close()
+        if args.relay:
+            relay_counts(args, prefix)
+            return
+        pairs = []
+        for i in range(args.pairs):
+            # Alternate which goes first, so a drift of the machine falls on both.
+            if i % 2 == 0:
+                wine = run_wine(args, prefix)
+                pairs.append((wine, run_linux(args)))
+            else:
+                linux = run_linux(args)
+                pairs.append((run_wine(args, prefix), linux))
+        print_pairs(pairs)
 
 
 if __name__ == "__main__":

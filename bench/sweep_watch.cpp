@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+#include "bench/sweep_watch.h"
+
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "runtime/common/assets.h"
+
+namespace kestro::bench {
+namespace {
+
+constexpr int kRowHeight = 53, kStepPx = 4, kStepsPerRow = 162;
+constexpr int kPictureWidth = 55;
+constexpr int kSweepWidth = kStepsPerRow * kStepPx + kPictureWidth;
+
+double now_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The box of the pixels of a w x h area for which `lit(x, y)` holds; empty if none.
+template <typename Lit>
+LitBox lit_box(int w, int h, Lit lit) {
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (lit(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+}  // namespace
+
+SweepWatch::SweepWatch(Display* display, int screen_height, std::vector<LitBox> frames)
+    : display_(display), screen_height_(screen_height), rows_(screen_height / kRowHeight), frames_(std::move(frames)) {}
+
+std::optional<long> SweepWatch::step_in(int x, int y, int w, int h) const {
+    h = std::min(h, screen_height_ - y);
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;
+    const LitBox box = lit_box(w, h, [&](int px, int py) { return (XGetPixel(image, px, py) & 0xffffff) != 0; });
+    XDestroyImage(image);
+    // A box touching the edge of the area read may go on beyond it.
+    if (box.w == 0 || (box.x == 0 && x > 0) || box.x + box.w == w || (box.y == 0 && y > 0) || box.y + box.h == h)
+        return std::nullopt;
+    for (const LitBox& f : frames_) {
+        if (f.w != box.w || f.h != box.h) continue;
+        const int left = x + box.x - f.x, top = y + box.y - f.y;
+        if (left % kStepPx || top % kRowHeight || left < kStepPx || left > kStepsPerRow * kStepPx) continue;
+        return long(top / kRowHeight) * kStepsPerRow + left / kStepPx - 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<SweepReading> SweepWatch::read() {
+    const double before = now_seconds();
+    std::optional<long> step;
+    if (last_) {
+        // Near the last place: from a step behind to a few ahead, in its row.
+        const int row = int(*last_ / kStepsPerRow), left = int(*last_ % kStepsPerRow + 1) * kStepPx;
+        const int x = std::max(0, left - 2 * kStepPx);
+        const int y = std::max(0, row * kRowHeight - 1);
+        step = step_in(x, y, std::min(kSweepWidth + 1, left + kPictureWidth + 8 * kStepPx) - x,
+                       row * kRowHeight + kRowHeight + 1 - y);
+    }
+    if (!step) step = step_in(0, 0, kSweepWidth + 1, rows_ * kRowHeight + 1);
+    if (!step) return std::nullopt;
+    last_ = step;
+    return SweepReading{(before + now_seconds()) / 2, *step};
+}
+
+long SweepWatch::steps_between(const SweepReading& a, const SweepReading& b) const {
+    const long lap = long(rows_) * kStepsPerRow;
+    return ((b.step - a.step) % lap + lap) % lap;
+}
+
+std::vector<LitBox> saver_running_frames() {
+    std::vector<LitBox> boxes;
+    for (int i = 1; i <= 7; ++i) {
+        const rt::Pixels p = rt::decode_asset("frames/imgSaver_" + std::to_string(i) + ".bmp");
+        const LitBox box = lit_box(p.width, p.height, [&](int x, int y) {
+            const std::uint8_t* px = &p.rgba[(std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 4];
+            return px[0] || px[1] || px[2];
+        });
+        if (box.w > 0) boxes.push_back(box);
+    }
+    return boxes;
+}
+
+}  // namespace kestro::bench
