@@ -152,10 +152,6 @@ void print(int width, int height, const std::vector<std::pair<Run, Run>>& pairs)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (pictures_are_placeholders()) {
-        std::printf("the pictures are black placeholders: there is nothing to watch move\n");
-        return 0;
-    }
     const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::printf("kestro /s beside bench_bare_mover, each on its own Xvfb; %g s watched, then %g s unwatched a run\n",
                 kWatchSeconds, kUnwatchedSeconds);

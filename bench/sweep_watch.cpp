@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/common/assets.h"
+#include "tests/e2e_linux/harness.h"
 
 namespace kestro::bench {
 namespace {
@@ -20,20 +21,25 @@ double now_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The box of the pixels of a w x h area for which `lit(x, y)` holds; empty if none.
-template <typename Lit>
-LitBox lit_box(int w, int h, Lit lit) {
-    int left = w, right = -1, top = h, bottom = -1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (lit(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0) return {};
-    return {left, top, right - left + 1, bottom - top + 1};
+// The lit box of an image: its pixels that are not black.
+LitBox lit_box(const e2e::Image& image) {
+    const e2e::Box box = e2e::non_black_box(image);
+    return {box.x, box.y, box.w, box.h};
+}
+
+// The area of the screen as an image.
+std::optional<e2e::Image> grab(Display* display, int x, int y, int w, int h) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;
+    e2e::Image out{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4)};
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) {
+            const unsigned long pixel = XGetPixel(image, px, py);
+            std::uint8_t* p = &out.rgba[(std::size_t(py) * std::size_t(w) + std::size_t(px)) * 4];
+            p[0] = std::uint8_t(pixel >> 16), p[1] = std::uint8_t(pixel >> 8), p[2] = std::uint8_t(pixel), p[3] = 255;
+        }
+    XDestroyImage(image);
+    return out;
 }
 
 }  // namespace
@@ -43,10 +49,9 @@ SweepWatch::SweepWatch(Display* display, int screen_height, std::vector<LitBox> 
 
 std::optional<long> SweepWatch::step_in(int x, int y, int w, int h) const {
     h = std::min(h, screen_height_ - y);
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    const std::optional<e2e::Image> image = grab(display_, x, y, w, h);
     if (!image) return std::nullopt;
-    const LitBox box = lit_box(w, h, [&](int px, int py) { return (XGetPixel(image, px, py) & 0xffffff) != 0; });
-    XDestroyImage(image);
+    const LitBox box = lit_box(*image);
     // A box touching the edge of the area read may go on beyond it.
     if (box.w == 0 || (box.x == 0 && x > 0) || box.x + box.w == w || (box.y == 0 && y > 0) || box.y + box.h == h)
         return std::nullopt;
@@ -85,10 +90,7 @@ std::vector<LitBox> saver_running_frames() {
     std::vector<LitBox> boxes;
     for (int i = 1; i <= 7; ++i) {
         const rt::Pixels p = rt::decode_asset("frames/imgSaver_" + std::to_string(i) + ".bmp");
-        const LitBox box = lit_box(p.width, p.height, [&](int x, int y) {
-            const std::uint8_t* px = &p.rgba[(std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 4];
-            return px[0] || px[1] || px[2];
-        });
+        const LitBox box = lit_box(e2e::Image{p.width, p.height, p.rgba});
         if (box.w > 0) boxes.push_back(box);
     }
     return boxes;

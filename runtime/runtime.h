@@ -42,13 +42,18 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
+// How much of what lies beneath a picture its pixels hide: all of it (every
+// pixel opaque), some, or nothing at all (no pixel shows, as in the blank
+// pointer image).
+enum class Coverage { none, partial, full };
+
 // A decoded picture. Bindings derive from it to keep their native form next to
 // the pixels. Pictures are compared by identity: two sprites show "the same
 // picture" only when they hold the same object.
 class Picture {
 public:
-    Picture(int width_px, int height_px, std::string origin)
-        : width_px_(width_px), height_px_(height_px), origin_(std::move(origin)) {}
+    Picture(int width_px, int height_px, std::string origin, Coverage coverage = Coverage::partial)
+        : width_px_(width_px), height_px_(height_px), origin_(std::move(origin)), coverage_(coverage) {}
     virtual ~Picture() = default;
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
@@ -57,10 +62,15 @@ public:
     int height_px() const { return height_px_; }
     // The layout element the picture was loaded for, as "Name" or "Name(i)".
     const std::string& origin() const { return origin_; }
+    // Known from the pixels when the picture was decoded. Drawing copies an
+    // opaque picture, blends a partial one, and skips a blank one.
+    bool opaque() const { return coverage_ == Coverage::full; }
+    bool blank() const { return coverage_ == Coverage::none; }
 
 private:
     int width_px_, height_px_;
     std::string origin_;
+    Coverage coverage_;
 };
 using PictureRef = std::shared_ptr<const Picture>;
 

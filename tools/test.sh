@@ -3,7 +3,8 @@
 # Builds both products and runs every test: unit tests (also under the
 # sanitizers), a Release build with g++ and a build with clang++, the Linux
 # end-to-end tests under Xvfb, the Windows ones under Wine, the web page's in
-# headless Chromium, and the Debian package, built, installed and run.
+# headless Chromium, the release built twice to the same bytes, and the Debian
+# package, built, installed and run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh build linux test windows xscreensaver package web
@@ -30,10 +31,12 @@ cmake --build --preset web -j "$jobs"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 
-# The Debian package as the release makes it, then installed and run with the default build's tests.
-package_dir=$(mktemp -d)
-tools/release/deb.sh "$package_dir" >/dev/null
-tests/package/deb_test.sh "$package_dir"/kestro_*.deb build/default
-rm -rf "$package_dir"
+# The release, twice: in a copy of this tree in another folder, then here a minute later at
+# least, reusing the builds above; every artefact must come out the same. Then its Debian
+# package, installed and run with the default build's tests.
+release_dir=$(mktemp -d)
+tests/release/reproducible_test.sh "$release_dir"
+tests/package/deb_test.sh "$release_dir"/here/kestro_*.deb build/default
+rm -rf "$release_dir"
 
 ctest --preset default -j "$jobs"

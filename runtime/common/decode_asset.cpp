@@ -8,6 +8,7 @@
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
+#define STBI_SUPPORT_ZLIB   // the web module's assets are deflated
 #include <stb_image.h>
 
 namespace kestro::rt {
@@ -68,13 +69,42 @@ Pixels decode_bitmap(std::span<const std::uint8_t> file) {
     return out;
 }
 
+// A zlib stream's header: deflate with a window of at most 32 KB, and a check
+// value. No BMP, icon or pointer file starts so ("BM", or a zero word).
+bool deflated(std::span<const std::uint8_t> b) {
+    return b.size() > 2 && (b[0] & 0x0f) == 8 && (b[0] >> 4) <= 7 && (b[0] << 8 | b[1]) % 31 == 0;
+}
+
+Pixels decode_file(std::string_view name, std::span<const std::uint8_t> file) {
+    if (name.ends_with(".bmp")) return decode_bitmap(file);
+    return decode_icon(file);
+}
+
 }  // namespace
 
 Pixels decode_asset(std::string_view name) {
     const auto bytes = asset_bytes(name);
     if (bytes.empty()) program_fault("no asset " + std::string(name));
-    if (name.ends_with(".bmp")) return decode_bitmap(bytes);
-    return decode_icon(bytes);
+    if (!deflated(bytes)) return decode_file(name, bytes);
+    int size = 0;
+    char* file = stbi_zlib_decode_malloc(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), &size);
+    if (!file) program_fault("unreadable deflated asset " + std::string(name));
+    const std::vector<std::uint8_t> inflated(file, file + size);
+    STBI_FREE(file);
+    return decode_file(name, inflated);
+}
+
+Coverage coverage(const Pixels& pixels) {
+    bool any = false, all = true;
+    for (std::size_t i = 3; i < pixels.rgba.size(); i += 4) {
+        any = any || pixels.rgba[i] != 0;
+        all = all && pixels.rgba[i] == 255;
+    }
+    return all && any ? Coverage::full : any ? Coverage::partial : Coverage::none;
+}
+
+std::shared_ptr<const DecodedPicture> decode_picture(std::string_view asset, std::string origin) {
+    return std::make_shared<const DecodedPicture>(decode_asset(asset), std::move(origin));
 }
 
 }  // namespace kestro::rt

@@ -15,7 +15,7 @@ void EventLoop::dispatch() {
     host_.pump();
     const Counts now = host_.now();
     for (std::size_t i = 0; i < windows_.size(); ++i)
-        if (windows_[i]->open()) windows_[i]->run_due_ticks(now);
+        if (windows_[i]->open()) windows_[i]->run_due_ticks(now + slack_);
     host_.draw();
 }
 
@@ -43,16 +43,19 @@ std::optional<Counts> EventLoop::script_deadline(const LoadedWindow& window) con
 }
 
 std::optional<Counts> EventLoop::next_deadline() const {
-    std::optional<Counts> next;
-    const auto earliest = [&](std::optional<Counts> t) {
+    std::optional<Counts> tick, wait_end;
+    const auto earliest = [](std::optional<Counts>& next, std::optional<Counts> t) {
         if (t && (!next || *t < *next)) next = t;
     };
     for (const LoadedWindow* w : windows_) {
         if (!w->open()) continue;
-        earliest(w->next_tick());
-        earliest(script_deadline(*w));
+        earliest(tick, w->next_tick());
+        earliest(wait_end, script_deadline(*w));
     }
-    return next;
+    // A tick is served early by the wake-up at a wait's end just before it
+    // (dispatch runs the ticks due within the slack), and late by one just after.
+    if (tick && wait_end && *wait_end <= *tick + slack_) return wait_end;
+    return tick ? tick : wait_end;
 }
 
 }  // namespace kestro::rt

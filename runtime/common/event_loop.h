@@ -10,6 +10,12 @@
 // the first clock reading at which a wait is over. So the loop wakes once per
 // due step or tick and never spins.
 //
+// A binding on a real clock may give the loop a slack: a tick that falls
+// within it of a step's end is served by the same wake-up, early or late by at
+// most the slack, instead of costing a wake-up of its own. Ticks are scheduled
+// from their deadlines, so they still never drift. The simulator's slack is 0:
+// everything happens at its exact count.
+//
 // Time is the binding's own clock unit (`Counts`: microseconds of a virtual
 // clock, performance-counter counts, nanoseconds), so ticks scheduled from their
 // previous deadline never drift through rounding.
@@ -46,7 +52,8 @@ protected:
 
 class EventLoop {
 public:
-    EventLoop(LoopHost& host, Counts per_second) : host_(host), per_second_(per_second) {}
+    EventLoop(LoopHost& host, Counts per_second, Counts slack = 0)
+        : host_(host), per_second_(per_second), slack_(slack) {}
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
 
@@ -79,7 +86,9 @@ public:
         return settle();
     }
 
-    // The earliest tick or end of a wait, in counts; empty when nothing is ever due.
+    // When the loop must next wake, in counts: the earliest tick or end of a
+    // wait, or a wait's end that lies within the slack after that tick; empty
+    // when nothing is ever due.
     std::optional<Counts> next_deadline() const;
 
 private:
@@ -93,6 +102,7 @@ private:
 
     LoopHost& host_;
     Counts per_second_;
+    Counts slack_;
     std::vector<LoadedWindow*> windows_;
 };
 

@@ -20,6 +20,7 @@ public:
     // Input goes to the saver; the event is taken either way, so FLTK does
     // nothing of its own with it (it raises a clicked window it was not given to).
     int handle(int event) override {
+        if (input_without_handler(event)) return 1;
         switch (event) {
             case FL_KEYBOARD:
             case FL_PUSH:
@@ -29,13 +30,6 @@ public:
                 return 1;
             case FL_FOCUS:
                 return 0;   // never the keyboard's window
-            case FL_KEYUP:
-            case FL_RELEASE:
-            case FL_MOUSEWHEEL:
-            case FL_ENTER:
-            case FL_LEAVE:
-            case FL_SHORTCUT:
-                return 1;
             default:
                 return Fl_Window::handle(event);
         }

@@ -4,8 +4,9 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
-#include <cmath>
 #include <vector>
+
+#include "runtime/common/pixels.h"
 
 namespace kestro::fltk {
 namespace {
@@ -40,7 +41,7 @@ FontChoice to_fl_font(const rt::Font& font) {
     int face = FL_HELVETICA;
     if (font.italic) face += FL_ITALIC;
     if (font.weight >= 600) face += FL_BOLD;
-    const Fl_Fontsize size = font.points > 0 ? Fl_Fontsize(std::lround(font.points * 96.0 / 72.0)) : kDefaultFontSize;
+    const Fl_Fontsize size = font.points > 0 ? Fl_Fontsize(rt::points_to_pixels(font.points)) : kDefaultFontSize;
     return {Fl_Font(face), size};
 }
 
@@ -60,10 +61,10 @@ void CaptionFrame::draw() {
     fl_rectf(x(), y(), w(), h(), color());
     fl_draw_box(FL_ENGRAVED_FRAME, x(), line_y, w(), h() - (line_y - y()), color());
     if (!caption_.empty()) {
-        const int text_x = x() + 8, text_w = int(fl_width(caption_.c_str())) + 4;
+        const int text_x = x() + 8 * scale_, text_w = int(fl_width(caption_.c_str())) + 4 * scale_;
         fl_rectf(text_x, y(), text_w, text_h, color());
         fl_color(labelcolor());
-        fl_draw(caption_.c_str(), text_x + 2, y() + text_h - fl_descent());
+        fl_draw(caption_.c_str(), text_x + 2 * scale_, y() + text_h - fl_descent());
     }
     draw_children();
 }

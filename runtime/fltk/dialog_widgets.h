@@ -41,12 +41,14 @@ public:
 class CaptionFrame final : public Fl_Group {
 public:
     // The caption is not FLTK's label, which FLTK would draw outside the box.
-    CaptionFrame(int x, int y, int w, int h, std::string caption)
-        : Fl_Group(x, y, w, h), caption_(std::move(caption)) {}
+    // `scale`: device pixels per logical pixel, for the caption's margins.
+    CaptionFrame(int x, int y, int w, int h, std::string caption, int scale = 1)
+        : Fl_Group(x, y, w, h), caption_(std::move(caption)), scale_(scale) {}
     void draw() override;
 
 private:
     std::string caption_;
+    int scale_;
 };
 
 // Text broken into lines at blanks to fit the width; only the lines that fit

@@ -4,14 +4,19 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
 #include "runtime/common/input.h"
+#include "runtime/fltk/cover_windows.h"
 #include "runtime/fltk/fltk_window.h"
 #include "runtime/fltk/foreign_window.h"
 #include "runtime/fltk/x_errors.h"
+#include "runtime/common/display_scale.h"
+#include "runtime/fltk/x_dpi.h"
 #include "runtime/fltk/x_monitors.h"
 
 namespace kestro::fltk {
@@ -52,9 +57,22 @@ std::vector<rt::PixelRect> monitors() {
     return x_monitors(fl_display, fl_screen);
 }
 
+SaverPlace::SaverPlace() = default;
+SaverPlace::SaverPlace(std::unique_ptr<ForeignWindow> host_window, std::optional<OwnWindow> own)
+    : host(std::move(host_window)), own_window(std::move(own)) {}
+SaverPlace::SaverPlace(SaverPlace&&) noexcept = default;
+SaverPlace::~SaverPlace() = default;
+
+// Nanoseconds; a tick within 1 ms of a step's end shares its wake-up.
 FltkPlatform::FltkPlatform(std::vector<std::string> args, CopyRule& copies, SaverPlace place)
-    : args_(std::move(args)), copies_(copies), host_(std::move(place.host)),
-      own_window_(std::move(place.own_window)) {}
+    : rt::LoopPlatform(1'000'000'000, 1'000'000), args_(std::move(args)), copies_(copies), host_(std::move(place.host)),
+      own_window_(std::move(place.own_window)) {
+    // Linux lets a sleep end up to the thread's timer slack (50 µs by default,
+    // more under some schedulers and in containers) after its deadline, and a
+    // step's wait counts from its start, so every late wake-up lengthens the
+    // step. 1 ns is the least it takes (0 would restore the default).
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 FltkPlatform::~FltkPlatform() = default;
 
@@ -70,7 +88,9 @@ std::string FltkPlatform::command_line() const {
 bool FltkPlatform::other_copy_running() { return copies_.other_copy(); }
 
 rt::ScreenSize FltkPlatform::screen_size() const {
-    const PixelRect s = saver_screen();
+    const PixelRect device = saver_screen();
+    const int scale = display_scale();
+    const PixelRect s{0, 0, device.w / scale, device.h / scale};
     return {rt::to_twips(s.w), rt::to_twips(s.h)};
 }
 
@@ -80,6 +100,16 @@ PixelRect FltkPlatform::saver_screen() const {
     return monitors().front();
 }
 
+// The xscreensaver daemon's window and an own window are drawn pixel for pixel.
+int FltkPlatform::display_scale() const {
+    if (host_ || own_window_) return 1;
+    if (!scale_) {
+        monitors();   // opens the display
+        scale_ = rt::scale_for_dpi(xft_dpi(fl_display));
+    }
+    return *scale_;
+}
+
 std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     if (own_window_) {
         // A hack says why it cannot start, and what went wrong in X.
@@ -87,7 +117,7 @@ std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& la
         end_on_any_x_error();   // replaces FLTK's handlers, which only warn
     }
     copies_.join();   // a copy with a window counts for the copies after it
-    return std::make_unique<FltkWindow>(*this, loop_, layout, sink, saver_screen(), own_window_);
+    return std::make_unique<FltkWindow>(*this, loop_, layout, sink, saver_screen(), display_scale(), own_window_);
 }
 
 void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
@@ -97,7 +127,7 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
         // to itself, so the saver counts as focused from the start.
         host_->show(w);
         rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
-        if (style == rt::ShowStyle::modal) run();
+        if (style == rt::ShowStyle::modal) run_loop();
         return;
     }
     LayoutWindow& native = w.native();
@@ -150,13 +180,15 @@ rt::Counts FltkPlatform::now() const {
         .count();
 }
 
-double FltkPlatform::clock() const { return loop_.clock(); }
-
-double FltkPlatform::random() { return random_.next(); }
-
 void FltkPlatform::end_program(rt::EndCause) { std::_Exit(0); }
 
 void FltkPlatform::run() {
+    const auto program = rt::make_program(*this);
+    rt::run_main(*program, *this);
+    run_loop();
+}
+
+void FltkPlatform::run_loop() {
     loop_.run_until([] { return false; });   // the program ends from inside
     end_program(rt::EndCause::no_window);
 }
@@ -175,10 +207,15 @@ void FltkPlatform::draw() {
             host_->draw_changes(window);
         } else {
             window.map_again_if_unmapped();
-            window.damage_changes();
+            window.draw_changes();
         }
     }
-    Fl::flush();
+    // What FLTK marked damaged (the dialog, a window shown anew) it draws now.
+    // The saver's steps draw themselves, and their requests go out with the
+    // sleep's flush: every XFlush also reads the connection for events (it
+    // must, as writing may have taken some off it), and at a step that read
+    // finds nothing, so one a wake-up is enough.
+    if (Fl::damage()) Fl::flush();
 }
 
 void FltkPlatform::sleep() {

@@ -8,7 +8,9 @@
 // data, handles what came, and returns at the armed deadline at the latest. So
 // a step costs one sleep, and reads happen only when there is something to read.
 //
-// The saver window covers the primary monitor (x_monitors.h), and a black
+// On the screen everything is drawn at the display's scale, from Xft.dpi
+// (x_dpi.h): the program sees a screen of the primary monitor's size divided
+// by it. The saver window covers the primary monitor (x_monitors.h), and a black
 // cover window each other monitor (cover_windows.h); when the server reports
 // that its monitors changed, the saver window and the covers follow at once.
 // The front end may ask for another place instead (SaverPlace): a window
@@ -25,28 +27,36 @@
 #include <string>
 #include <vector>
 
-#include "runtime/common/event_loop.h"
-#include "runtime/common/fixed_random.h"
+#include "runtime/common/loop_platform.h"
 #include "runtime/common/pixels.h"
-#include "runtime/fltk/cover_windows.h"
-#include "runtime/fltk/fltk_window.h"
-#include "runtime/fltk/foreign_window.h"
+#include "runtime/fltk/own_window.h"
 #include "runtime/fltk/single_copy.h"
 #include "runtime/runtime.h"
 
 namespace kestro::fltk {
 
+class CoverWindows;
+class FltkWindow;
+class ForeignWindow;
+
 // Where the saver window shows: the whole screen, unless one of these is set.
+// (Made and destroyed where ForeignWindow is complete, so that this header
+// brings in neither FLTK nor Xlib.)
 struct SaverPlace {
+    SaverPlace();
+    SaverPlace(std::unique_ptr<ForeignWindow> host_window, std::optional<OwnWindow> own);
+    SaverPlace(SaverPlace&&) noexcept;
+    ~SaverPlace();
+
     std::unique_ptr<ForeignWindow> host;   // a window another program made
     std::optional<OwnWindow> own_window;   // a normal window of its own
 };
 
-class FltkPlatform final : public rt::Platform, private rt::LoopHost {
+class FltkPlatform final : public rt::LoopPlatform {
 public:
     // `args`: the arguments after the program name. The copy joins `copies`
     // when it asks about other copies or loads a window, not before.
-    FltkPlatform(std::vector<std::string> args, CopyRule& copies, SaverPlace place = {});
+    FltkPlatform(std::vector<std::string> args, CopyRule& copies, SaverPlace place = SaverPlace());
     ~FltkPlatform();
 
     std::string command_line() const override;
@@ -54,16 +64,16 @@ public:
     rt::ScreenSize screen_size() const override;
     std::unique_ptr<rt::Window> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
     void show_window(rt::Window& window, rt::ShowStyle style) override;
-    double clock() const override;
-    double random() override;
     [[noreturn]] void end_program(rt::EndCause cause) override;
 
-    // After Main: runs the loop for as long as the program lives.
+    // Makes the program and runs Main, then the loop for as long as the program lives.
     [[noreturn]] void run();
 
 private:
     // The saver's screen, in pixels: the primary monitor or the window it shows in.
-    PixelRect saver_screen() const;
+    rt::PixelRect saver_screen() const;
+    // Device pixels per logical pixel: from Xft.dpi (x_dpi.h) on the screen, 1 elsewhere.
+    int display_scale() const;
     // Covers the other monitors while `saver` shows, and follows their changes.
     void cover_other_monitors(FltkWindow& saver);
     void monitors_changed();
@@ -73,16 +83,14 @@ private:
     rt::Counts now() const override;
     void pump() override;
     void draw() override;
-    void arm(std::optional<rt::Counts> deadline) override { armed_ = deadline; }
     void sleep() override;
+    [[noreturn]] void run_loop();
 
     std::vector<std::string> args_;
     CopyRule& copies_;
-    rt::FixedRandom random_;
-    rt::EventLoop loop_{*this, 1'000'000'000};
-    std::optional<rt::Counts> armed_;
     std::unique_ptr<ForeignWindow> host_;
     std::optional<OwnWindow> own_window_;
+    mutable std::optional<int> scale_;   // read once, on first use
     FltkWindow* covered_ = nullptr;   // the saver window the covers go with
     std::unique_ptr<CoverWindows> covers_;
 };

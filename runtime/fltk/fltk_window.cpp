@@ -10,14 +10,10 @@
 namespace kestro::fltk {
 namespace {
 
-PixelRect element_rect(const rt::ElementLayout& e) {
-    return {to_pixels(e.left), to_pixels(e.top), to_pixels(e.width), to_pixels(e.height)};
-}
-
-void style_text(Fl_Widget& w, const rt::ElementLayout& e) {
+void style_text(Fl_Widget& w, const rt::ElementLayout& e, int scale) {
     const FontChoice font = to_fl_font(e.font);
     w.labelfont(font.face);
-    w.labelsize(font.size);
+    w.labelsize(font.size * scale);
     w.labelcolor(to_fl_color(e.fore));
     w.color(to_fl_color(e.back));
 }
@@ -25,19 +21,15 @@ void style_text(Fl_Widget& w, const rt::ElementLayout& e) {
 }  // namespace
 
 FltkWindow::FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::WindowLayout& layout,
-                       rt::EventSink& sink, PixelRect screen, std::optional<OwnWindow> own)
+                       rt::EventSink& sink, PixelRect screen, int scale, std::optional<OwnWindow> own)
     : rt::LoadedWindow(loop, layout, sink,
-                       [](const rt::ElementLayout& e) { return load_picture(e.picture, e.label()); }),
-      platform_(platform), screen_(screen), own_(own.has_value()), scene_(sprites(), sprite_elements()) {
+                       [](const rt::ElementLayout& e) { return rt::decode_picture(e.picture, e.label()); }),
+      platform_(platform), screen_(screen), scale_(own ? 1 : scale), own_(own.has_value()), scene_(sprites(), sprite_elements(), layout.back) {
     const rt::WindowLayout& l = this->layout();
     if (!l.icon.empty()) icon_ = std::make_unique<OwnedImage>(rt::decode_asset(l.icon));
     if (!l.pointer.empty() && !own_) pointer_ = std::make_unique<OwnedImage>(rt::decode_asset(l.pointer));
 
-    const bool maximized = l.state == rt::WindowState::maximized;
-    const PixelRect area = own       ? PixelRect{0, 0, own->width, own->height}
-                           : maximized ? screen_
-                                       : PixelRect{to_pixels(l.left), to_pixels(l.top), to_pixels(l.width),
-                                                   to_pixels(l.height)};
+    const PixelRect area = own ? PixelRect{0, 0, own->width, own->height} : device_area(screen_, scale_);
     native_ = std::make_unique<LayoutWindow>(area.x, area.y, area.w, area.h, this->sink(), scene_);
     native_->color(to_fl_color(l.back));
     if (own) {
@@ -57,6 +49,7 @@ FltkWindow::FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::Wi
     }, &platform_);
     build_widgets();
     native_->end();
+    native_->set_scale(scale_);
 }
 
 // Widgets are made first and placed afterwards, bottom-most first (FLTK draws
@@ -78,26 +71,26 @@ void FltkWindow::build_widgets() {
 }
 
 Fl_Widget* FltkWindow::make_widget(const rt::ElementLayout& e, std::size_t n) {
-    const PixelRect r = element_rect(e);
+    const PixelRect r = rt::scaled(rt::element_rect(e), scale_);
     Fl_Widget* w = nullptr;
     switch (e.kind) {
         case rt::ElementKind::push_button:
             w = new PushButton(r.x, r.y, r.w, r.h, nullptr);
             w->copy_label(e.text.c_str());
-            w->labelsize(kDefaultFontSize);
+            w->labelsize(kDefaultFontSize * scale_);
             w->callback([](Fl_Widget* button, void* index) {
                 rt::call_handler(static_cast<LayoutWindow*>(button->window())->sink(),
                                  rt::Input::clicked(reinterpret_cast<std::size_t>(index)));
             }, reinterpret_cast<void*>(n));
             break;
         case rt::ElementKind::frame:
-            w = new CaptionFrame(r.x, r.y, r.w, r.h, e.text);
+            w = new CaptionFrame(r.x, r.y, r.w, r.h, e.text, scale_);
             static_cast<CaptionFrame*>(w)->end();
-            style_text(*w, e);
+            style_text(*w, e, scale_);
             break;
         case rt::ElementKind::label:
             w = new WrappedLabel(r.x, r.y, r.w, r.h, e.text);
-            style_text(*w, e);
+            style_text(*w, e, scale_);
             break;
         case rt::ElementKind::sprite:
         case rt::ElementKind::timer:
@@ -108,14 +101,11 @@ Fl_Widget* FltkWindow::make_widget(const rt::ElementLayout& e, std::size_t n) {
 }
 
 rt::Geometry FltkWindow::geometry() const {
-    // Without a frame a maximized window is the screen; a normal one is its
-    // working area (the window manager's frame is not known before showing).
-    const auto tw = rt::to_twips;
-    if (own_) return {0, 0, tw(native_->w()), tw(native_->h())};
-    const rt::WindowLayout& l = layout();
-    // The screen's corner is the program's origin, wherever its monitor lies on the X screen.
-    if (l.state == rt::WindowState::maximized) return {0, 0, tw(screen_.w), tw(screen_.h)};
-    return {l.left, l.top, l.width, l.height};
+    // An own window is as large as it is now; otherwise the window manager's
+    // frame is not known before showing. The screen's corner is the program's
+    // origin, wherever its monitor lies on the X screen.
+    if (own_) return {0, 0, rt::to_twips(native_->w()), rt::to_twips(native_->h())};
+    return laid_out_geometry({0, 0, rt::to_twips(screen_.w / scale_), rt::to_twips(screen_.h / scale_)});
 }
 
 void FltkWindow::follow_screen(PixelRect screen) {
@@ -132,10 +122,6 @@ void FltkWindow::map_again_if_unmapped() {
     if (tick && mapped_again_before_ == tick) return;
     mapped_again_before_ = tick;
     native_->map_again();
-}
-
-void FltkWindow::damage_changes() {
-    for (const PixelRect& r : scene_.take_changes()) native_->damage(FL_DAMAGE_USER1, r.x, r.y, r.w, r.h);
 }
 
 }  // namespace kestro::fltk

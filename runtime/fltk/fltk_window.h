@@ -18,31 +18,33 @@
 #include <vector>
 
 #include "runtime/common/loaded_window.h"
+#include "runtime/common/pixels.h"
+#include "runtime/common/sprite_scene.h"
 #include "runtime/fltk/fltk_picture.h"
 #include "runtime/fltk/layout_window.h"
-#include "runtime/fltk/sprite_scene.h"
+#include "runtime/fltk/own_window.h"
 #include "runtime/runtime.h"
 
 namespace kestro::fltk {
 
-class FltkPlatform;
+using rt::PixelRect;
+using rt::to_pixels;
 
-// A normal window of the window's own, in place of what its layout says.
-struct OwnWindow {
-    std::string title;
-    int width = 0, height = 0;   // at first; the user may resize it
-};
+class FltkPlatform;
 
 class FltkWindow final : public rt::LoadedWindow {
 public:
-    // `screen` is the saver's screen in pixels, on the root window: the
-    // primary monitor, or the window another program lent. Closing the window through the
-    // window manager ends the program, so a loaded window is always open.
+    // `screen` is the saver's screen in device pixels, on the root window: the
+    // primary monitor, or the window another program lent. `scale`: device
+    // pixels per logical pixel (blitter.h); the program's sizes are logical,
+    // and everything is drawn that many times larger. An own window keeps 1.
+    // Closing the window through the window manager ends the program, so a
+    // loaded window is always open.
     FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::WindowLayout& layout, rt::EventSink& sink,
-               PixelRect screen, std::optional<OwnWindow> own = std::nullopt);
+               PixelRect screen, int scale, std::optional<OwnWindow> own = std::nullopt);
 
-    // A maximized window's geometry is the screen; an own window's is its
-    // inside, from its own corner, as large as it is now.
+    // In logical pixels: a maximized window's geometry is the screen; an own
+    // window's is its inside, from its own corner, as large as it is now.
     rt::Geometry geometry() const override;
     bool open() const override { return true; }
 
@@ -54,14 +56,16 @@ public:
     bool own_window() const { return own_; }
 
     LayoutWindow& native() { return *native_; }
-    SpriteScene& scene() { return scene_; }
+    rt::SpriteScene& scene() { return scene_; }
     // The icon and pointer pictures of the layout, for the platform to apply
     // once the window is shown; null when the layout has none.
     Fl_RGB_Image* icon() const;
     Fl_RGB_Image* pointer() const;
 
-    // Marks what changed since the last call for redrawing.
-    void damage_changes();
+    // Draws what changed since the last call.
+    void draw_changes() { native_->draw_changes(); }
+    // Device pixels per logical pixel (blitter.h); repaints all of the window.
+    void set_scale(int scale) { native_->set_scale(scale); }
     // Maps the native window again if another client unmapped it, at most once
     // per tick of the window's timers (every time, for a window without one).
     void map_again_if_unmapped();
@@ -72,9 +76,10 @@ private:
 
     FltkPlatform& platform_;
     PixelRect screen_;
+    int scale_;
     bool own_;
     std::unique_ptr<OwnedImage> icon_, pointer_;
-    SpriteScene scene_;
+    rt::SpriteScene scene_;
     std::unique_ptr<LayoutWindow> native_;
     // next_tick() when the window was last mapped again: a tick has run since
     // only once it differs.

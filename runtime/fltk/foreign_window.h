@@ -15,21 +15,22 @@
 //
 // Ends the program as x_errors.h says: quietly with status 0 when the window
 // goes away, with a message and status 1 on any other X error, when the
-// display cannot be opened or the window cannot be drawn on. Limits: TrueColor
-// visuals only; pictures with partial transparency are drawn through a one-bit
-// mask.
+// display cannot be opened or the window cannot be drawn on. The sprites are
+// drawn straight into the window by an XBlitter (its limits apply: TrueColor
+// visuals only, partial transparency through a one-bit mask); the scene paints
+// each pixel of an opaque sprite once, so the window never shows a sprite's
+// place cleared without the sprite.
 #pragma once
 
 #include <X11/Xlib.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "runtime/fltk/sprite_scene.h"
+#include "runtime/common/pixels.h"
+#include "runtime/fltk/x_blitter.h"
 
 namespace kestro::fltk {
 
@@ -69,32 +70,15 @@ public:
     void draw_changes(FltkWindow& window);
 
 private:
-    struct Drawable {
-        Pixmap pixels = None;
-        Pixmap mask = None;   // None: every pixel shows
-    };
     static void on_readable(int fd, void* self);
     void handle(const XEvent& ev);
     void resized(int width, int height);
-    void paint_changes(FltkWindow& window, const std::vector<PixelRect>& changes);
-    void paint(FltkWindow& window, PixelRect r);
-    void paint_tile(FltkWindow& window, PixelRect tile);
-    const Drawable* drawable(const rt::Sprite& sprite);
-    unsigned long pixel(unsigned char r, unsigned char g, unsigned char b) const;
 
     Display* display_;
     Window id_;
     int width_, height_;
-    int depth_;
-    Visual* visual_;
-    GC gc_;
-    Pixmap tile_;                                  // where each piece is put together
-    std::map<const rt::Picture*, Drawable> drawables_;   // pictures live as long as the window
-    std::vector<std::size_t> bottom_up_;           // sprite elements, bottom-most first
+    std::unique_ptr<XBlitter> blitter_;   // goes before the connection
     FltkWindow* shown_ = nullptr;
-    // What the next draw paints besides the sprites' changes.
-    bool paint_all_ = false;
-    std::vector<PixelRect> exposed_;
 };
 
 }  // namespace kestro::fltk

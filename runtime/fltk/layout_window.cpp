@@ -7,11 +7,16 @@
 
 namespace kestro::fltk {
 
-LayoutWindow::LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, const SpriteScene& scene)
+LayoutWindow::LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, rt::SpriteScene& scene)
     : Fl_Window(x, y, w, h), sink_(sink), scene_(scene) {}
 
 void LayoutWindow::show() {
     Fl_Window::show();
+    if (!blitter_) {
+        blitter_ = std::make_unique<XBlitter>(fl_display, fl_xid(this), fl_visual->visual, fl_visual->depth);
+        blitter_->set_scale(scale_);
+        scene_.prepare(*blitter_);
+    }
     // Where the pointer is as the window appears: a window shown under a still
     // pointer has not seen it move.
     Window root = 0, child = 0;
@@ -23,11 +28,10 @@ void LayoutWindow::show() {
 }
 
 // Widgets see an event first; what none of them uses reaches the window's own
-// handlers. Key release, button release, the wheel, entering and leaving have
-// no handler and are taken silently, so FLTK does nothing of its own with them
-// (Escape, for one, would otherwise close the window).
+// handlers, and input without a handler is taken silently.
 int LayoutWindow::handle(int event) {
     const int used = Fl_Window::handle(event);
+    if (input_without_handler(event)) return 1;
     switch (event) {
         case FL_FOCUS:
         case FL_UNFOCUS:
@@ -43,13 +47,6 @@ int LayoutWindow::handle(int event) {
         case FL_SHOW:
             mapped();
             return used;
-        case FL_KEYUP:
-        case FL_RELEASE:
-        case FL_MOUSEWHEEL:
-        case FL_ENTER:
-        case FL_LEAVE:
-        case FL_SHORTCUT:
-            return 1;
         default:
             return used;
     }
@@ -119,35 +116,39 @@ void LayoutWindow::focus(bool gained) {
     rt::call_handler(sink_, rt::Input(gained ? rt::InputKind::focus_gained : rt::InputKind::focus_lost));
 }
 
+void LayoutWindow::set_scale(int scale) {
+    scale_ = scale;
+    if (blitter_) {
+        blitter_->set_scale(scale);
+        scene_.prepare(*blitter_);
+    }
+    redraw();
+}
+
+void LayoutWindow::draw_changes() {
+    if (!blitter_ || !shown()) {
+        scene_.take_changes();   // the first expose paints everything
+        return;
+    }
+    if (children() == 0) {
+        scene_.draw_changes(*blitter_);
+        return;
+    }
+    const int s = blitter_->scale();
+    for (const rt::PixelRect& r : scene_.take_changes()) damage(FL_DAMAGE_USER1, r.x * s, r.y * s, r.w * s, r.h * s);
+}
+
+// FLTK's draws: exposures, the first show, damage in a window with widgets.
+// The sprites are drawn over all of the damaged region's extent, then the
+// widgets inside FLTK's clip.
 void LayoutWindow::draw() {
-    // Pictures are copied from pixmaps of their own, which never need a
-    // GraphicsExpose; without this the server answers each copy with a
-    // NoExpose event that wakes the loop for nothing (Xlib sends the change
-    // only once).
-    XSetGraphicsExposures(fl_display, fl_gc, False);
-    // The clip is the damaged region (none: the whole window); everything
-    // below is drawn inside it only.
-    Region damaged = XCreateRegion();
+    rt::PixelRect device{0, 0, w(), h()};
     if (Fl_Region clip = fl_clip_region()) {
-        XUnionRegion(clip, damaged, damaged);
-    } else {
-        XRectangle all{0, 0, static_cast<unsigned short>(w()), static_cast<unsigned short>(h())};
-        XUnionRectWithRegion(&all, damaged, damaged);
+        XRectangle box{};
+        XClipBox(clip, &box);
+        device = {box.x, box.y, box.width, box.height};
     }
-    Region background = XCreateRegion();
-    XUnionRegion(damaged, background, background);
-    for (const PixelRect& r : scene_.opaque_rects()) {
-        Region covered = XCreateRegion();
-        XRectangle rect{static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.w),
-                        static_cast<unsigned short>(r.h)};
-        XUnionRectWithRegion(&rect, covered, covered);
-        XSubtractRegion(background, covered, background);
-        XDestroyRegion(covered);
-    }
-    fl_clip_region(background);   // FLTK owns the regions it is given
-    fl_rectf(0, 0, w(), h(), color());
-    fl_clip_region(damaged);
-    scene_.draw();
+    if (blitter_) scene_.draw(*blitter_, rt::covering(device, blitter_->scale()));
     draw_children();
 }
 

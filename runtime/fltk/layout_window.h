@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The native FLTK window of a loaded layout: its background, its sprites (drawn
-// by a SpriteScene beneath every widget, which suits both of the program's
-// layouts) and its widgets, and the translation of FLTK events into the calls
-// of the program's handlers. Making the window and showing it are the
+// by the window's SpriteScene beneath every widget, which suits both of the
+// program's layouts) and its widgets, and the translation of FLTK events into
+// the calls of the program's handlers. Making the window and showing it are the
 // platform's business (fltk_window.cpp, fltk_platform.cpp).
 //
 // A pointer event counts as a move only when the pointer is somewhere else
@@ -22,26 +22,43 @@
 // The window has no back buffer: FLTK's double-buffered window copies through
 // an off-screen image of the whole window, and under Xvfb that made the X
 // server's cost of every step grow with the screen. Drawing straight to the
-// window does not flicker here, since each pixel of the damaged region is
-// drawn once: the background only where no opaque sprite will cover it.
+// window does not flicker, since the scene paints each pixel of an opaque
+// sprite once. The sprites are drawn with Xlib (x_blitter.h), not through
+// FLTK's drawing, which makes and combines clip regions on every draw: in a
+// window without widgets (the saver) each step's changes are drawn at once;
+// in one with widgets they are damage that FLTK draws with the widgets.
 #pragma once
 
 #include <FL/Fl_Window.H>
 
 #include <climits>
+#include <memory>
 
 #include "runtime/common/input.h"
-#include "runtime/fltk/sprite_scene.h"
+#include "runtime/common/sprite_scene.h"
+#include "runtime/fltk/x_blitter.h"
 #include "runtime/runtime.h"
 
 namespace kestro::fltk {
 
+// Input that no handler of the program takes: key and button releases, the
+// wheel, entering and leaving, shortcuts. A window takes them silently, so
+// FLTK does nothing of its own with them (Escape would close the window).
+inline bool input_without_handler(int event) {
+    return event == FL_KEYUP || event == FL_RELEASE || event == FL_MOUSEWHEEL || event == FL_ENTER ||
+           event == FL_LEAVE || event == FL_SHORTCUT;
+}
+
 class LayoutWindow final : public Fl_Window {
 public:
-    LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, const SpriteScene& scene);
+    LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, rt::SpriteScene& scene);
 
     rt::EventSink& sink() { return sink_; }
     void show() override;
+    // Draws what changed in the sprites since the last call (shown windows only).
+    void draw_changes();
+    // Device pixels per logical pixel (blitter.h); repaints all of the window.
+    void set_scale(int scale);
     // From now on no key, button, pointer or focus event reaches the handlers.
     void take_no_input() { takes_input_ = false; }
     int handle(int event) override;
@@ -62,7 +79,9 @@ private:
     void mapped();
 
     rt::EventSink& sink_;
-    const SpriteScene& scene_;
+    rt::SpriteScene& scene_;
+    std::unique_ptr<XBlitter> blitter_;   // from the first show on
+    int scale_ = 1;
     bool takes_input_ = true;
     bool focused_ = false;
     rt::PointerPlace pointer_;   // on the root window

@@ -28,8 +28,5 @@ int main(int argc, char** argv) {
     kestro::fltk::default_end_signals();
     kestro::fltk::SingleCopy lock({env("XDG_RUNTIME_DIR"), env("TMPDIR")});
     kestro::fltk::FltkPlatform platform(std::vector<std::string>(argv + 1, argv + argc), lock);
-    const auto program = kestro::rt::make_program(platform);
-    program->Main();
-    if (!program->has_window()) platform.end_program(kestro::rt::EndCause::no_window);
     platform.run();
 }

@@ -43,7 +43,7 @@ const char* end_name(rt::EndCause cause) {
 }
 
 SimPlatform::SimPlatform(Options options, std::ostream* trace)
-    : options_(std::move(options)), events_(options_.events) {
+    : rt::LoopPlatform(1'000'000, 0), options_(std::move(options)), events_(options_.events) {
     if (trace) trace_ = std::make_unique<Trace>(*trace);
     input_.pointer_seen(pointer_x_, 0);
     std::stable_sort(events_.begin(), events_.end(),
@@ -55,15 +55,13 @@ SimPlatform::~SimPlatform() = default;
 rt::EndCause SimPlatform::run(rt::Program& program) {
 #if __cpp_exceptions
     try {
-        program.Main();
-        if (!program.has_window()) end_program(rt::EndCause::no_window);
+        rt::run_main(program, *this);
         run_loop();
     } catch (const ProgramEnded& ended) {
         return ended.cause;
     }
 #else
-    program.Main();
-    if (!program.has_window()) end_program(rt::EndCause::no_window);
+    rt::run_main(program, *this);
     run_loop();
 #endif
 }
@@ -96,9 +94,6 @@ void SimPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
     }
     if (style == rt::ShowStyle::modal) run_loop();
 }
-
-double SimPlatform::clock() const { return loop_.clock(); }
-double SimPlatform::random() { return random_.next(); }
 
 void SimPlatform::end_program(rt::EndCause cause) {
     if (trace_) {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "runtime/common/event_loop.h"
-#include "runtime/common/fixed_random.h"
 #include "runtime/common/input.h"
+#include "runtime/common/loop_platform.h"
 #include "runtime/runtime.h"
 
 namespace kestro::sim {
@@ -52,7 +52,7 @@ class Trace;
 // Thrown out of `run` when the trace's stream fails (a full disk, a closed reader).
 struct TraceFailed {};
 
-class SimPlatform final : public rt::Platform, private rt::LoopHost {
+class SimPlatform final : public rt::LoopPlatform {
 public:
     // `trace` may be null: nothing is written.
     SimPlatform(Options options, std::ostream* trace);
@@ -71,8 +71,6 @@ public:
     rt::ScreenSize screen_size() const override;
     std::unique_ptr<rt::Window> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
     void show_window(rt::Window& window, rt::ShowStyle style) override;
-    double clock() const override;
-    double random() override;
     [[noreturn]] void end_program(rt::EndCause cause) override;
 
 private:
@@ -80,7 +78,6 @@ private:
     rt::Counts now() const override { return now_us_; }
     void pump() override;
     void draw() override;
-    void arm(std::optional<rt::Counts> deadline) override { armed_ = deadline; }
     void sleep() override;
 
     [[noreturn]] void run_loop();
@@ -90,13 +87,10 @@ private:
     Options options_;
     std::unique_ptr<Trace> trace_;
     std::int64_t now_us_ = 0;
-    std::optional<rt::Counts> armed_;
     std::size_t next_event_ = 0;          // into the time-sorted events
     std::vector<ScriptedEvent> events_;
-    rt::EventLoop loop_{*this, 1'000'000};
     rt::InputRouter input_{loop_};
     int pointer_x_ = 0;   // each scripted move goes one pixel to the right
-    rt::FixedRandom random_;
     std::function<void(std::int64_t)> observer_;
 };
 

@@ -13,9 +13,13 @@ extern "C" {
 
 // Milliseconds of the page's monotonic clock (performance.now()).
 KESTRO_HOST(now_ms) double kestro_host_now_ms();
-// The screen: the viewport in device pixels, or the size the page was told.
+// The screen, in the program's pixels: the viewport's device pixels divided by
+// the scale, or the size the page was told.
 KESTRO_HOST(screen_width) int kestro_host_screen_width();
 KESTRO_HOST(screen_height) int kestro_host_screen_height();
+// Device pixels a side to a pixel of the program: the whole part of the
+// page's devicePixelRatio, at least 1.
+KESTRO_HOST(scale) int kestro_host_scale();
 // Whether the page has the input focus and is shown.
 KESTRO_HOST(has_focus) int kestro_host_has_focus();
 
@@ -28,7 +32,9 @@ KESTRO_HOST(window) void kestro_host_window(int id, int x, int y, int width, int
                                             int framed, const char* title, std::size_t title_size, int icon,
                                             int pointer);
 // The working area of a window moved or changed size (a maximized window
-// follows the screen); its canvas is cleared and painted anew.
+// follows the screen) or scale; its canvas, of (width x height) times the
+// scale in device pixels, is cleared and painted anew. Paint calls are in the
+// canvas's device pixels.
 KESTRO_HOST(place) void kestro_host_place(int id, int x, int y, int width, int height);
 // One element of a shown window that the page makes as an HTML element (labels,
 // frames, push buttons), inside the element `container` (-1: the window itself).
@@ -39,10 +45,11 @@ KESTRO_HOST(element) void kestro_host_element(int window, int element, int kind,
                                               std::size_t face_size, int font_px, int italic, int weight,
                                               int tab_index, int visible, int is_default);
 
-// Repaints one rectangle of a window: it fills it with the window's colour and
-// clips the pictures that follow to it, until paint_done.
+// Repaints one rectangle of a window's canvas: what follows, until paint_done,
+// is clipped to it. A picture is drawn `scale` times its size, crisp.
 KESTRO_HOST(paint) void kestro_host_paint(int window, int x, int y, int width, int height);
-KESTRO_HOST(paint_picture) void kestro_host_paint_picture(int picture, int x, int y);
+KESTRO_HOST(paint_fill) void kestro_host_paint_fill(int x, int y, int width, int height, std::uint32_t colour);
+KESTRO_HOST(paint_picture) void kestro_host_paint_picture(int picture, int x, int y, int scale);
 KESTRO_HOST(paint_done) void kestro_host_paint_done();
 
 // One line of the trace (without its newline).

@@ -14,7 +14,8 @@
 namespace kestro::web {
 
 WebPlatform::WebPlatform(std::string command_line, std::ostream* trace)
-    : command_line_(std::move(command_line)), started_(now()) {
+    // Microseconds; a tick within 1 ms of a step's end shares its wake-up.
+    : rt::LoopPlatform(1'000'000, 1'000), command_line_(std::move(command_line)), started_(now()) {
     if (trace) trace_ = std::make_unique<sim::Trace>(*trace);
     pictures_ = [this](const std::string& asset, std::string origin) { return make_picture(asset, std::move(origin)); };
 }
@@ -22,8 +23,7 @@ WebPlatform::WebPlatform(std::string command_line, std::ostream* trace)
 WebPlatform::~WebPlatform() = default;
 
 double WebPlatform::start(rt::Program& program) {
-    program.Main();
-    if (!program.has_window()) end_program(rt::EndCause::no_window);
+    rt::run_main(program, *this);
     return run();
 }
 
@@ -34,8 +34,7 @@ double WebPlatform::run() {
 }
 
 void WebPlatform::screen_changed() {
-    for (rt::LoadedWindow* w : loop_.windows())
-        if (w->layout().state == rt::WindowState::maximized) static_cast<WebWindow*>(w)->invalidate();
+    for (rt::LoadedWindow* w : loop_.windows()) static_cast<WebWindow*>(w)->invalidate();
 }
 
 rt::ScreenSize WebPlatform::screen_size() const {
@@ -46,7 +45,7 @@ std::shared_ptr<const WebPicture> WebPlatform::make_picture(const std::string& a
     const rt::Pixels pixels = rt::decode_asset(asset);
     const int id = next_picture_++;
     kestro_host_picture(id, pixels.width, pixels.height, pixels.rgba.data());
-    return std::make_shared<WebPicture>(id, pixels.width, pixels.height, std::move(origin));
+    return std::make_shared<WebPicture>(id, pixels.width, pixels.height, std::move(origin), rt::coverage(pixels));
 }
 
 std::unique_ptr<rt::Window> WebPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {

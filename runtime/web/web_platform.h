@@ -15,7 +15,9 @@
 // window, takes the focus if the page has it, and returns (Main shows the saver
 // last, so nothing is skipped). Windows close only by ending the program. No
 // other copy is ever running: each page runs its own. A pixel of the screen is
-// a device pixel.
+// a square of scale x scale device pixels, the scale being the whole part of
+// the page's devicePixelRatio (at least 1); the page re-reads it when the
+// ratio changes (a zoom, another monitor) and every window is painted anew.
 #pragma once
 
 #include <iosfwd>
@@ -25,15 +27,15 @@
 #include <vector>
 
 #include "runtime/common/event_loop.h"
-#include "runtime/common/fixed_random.h"
 #include "runtime/common/input.h"
+#include "runtime/common/loop_platform.h"
 #include "runtime/runtime.h"
 #include "runtime/sim/sim_platform.h"
 #include "runtime/web/web_window.h"
 
 namespace kestro::web {
 
-class WebPlatform final : public rt::Platform, private rt::LoopHost {
+class WebPlatform final : public rt::LoopPlatform {
 public:
     // `trace`, when not null, receives the simulator's trace on the real clock.
     WebPlatform(std::string command_line, std::ostream* trace);
@@ -46,7 +48,7 @@ public:
     double run();
     // Raw input, delivered at the next round.
     void post(const rt::Input& input) { inputs_.push_back(input); }
-    // The screen changed size: every maximized window is painted anew.
+    // The screen changed size or scale: every window is placed and painted anew.
     void screen_changed();
 
     std::string command_line() const override { return command_line_; }
@@ -54,8 +56,6 @@ public:
     rt::ScreenSize screen_size() const override;
     std::unique_ptr<rt::Window> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
     void show_window(rt::Window& window, rt::ShowStyle style) override;
-    double clock() const override { return loop_.clock(); }
-    double random() override { return random_.next(); }
     [[noreturn]] void end_program(rt::EndCause cause) override;
 
 private:
@@ -63,7 +63,6 @@ private:
     rt::Counts now() const override;
     void pump() override;
     void draw() override;
-    void arm(std::optional<rt::Counts> deadline) override { armed_ = deadline; }
     void sleep() override;
 
     std::shared_ptr<const WebPicture> make_picture(const std::string& asset, std::string origin);
@@ -72,14 +71,11 @@ private:
 
     std::string command_line_;
     std::unique_ptr<sim::Trace> trace_;
-    rt::EventLoop loop_{*this, 1'000'000};
     rt::Counts started_;
-    std::optional<rt::Counts> armed_;
     std::vector<rt::Input> inputs_;
     rt::InputRouter input_{loop_};
     int next_window_ = 0, next_picture_ = 0;
     PictureSource pictures_;
-    rt::FixedRandom random_;
 };
 
 }  // namespace kestro::web

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/web/web_window.h"
 
-#include <algorithm>
 #include <optional>
-#include <utility>
 
 #include "runtime/web/host_imports.h"
 
@@ -11,22 +9,8 @@ namespace kestro::web {
 namespace {
 
 using rt::PixelRect;
-using rt::to_pixels;
 
 std::uint32_t rgb(rt::Color c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; }
-
-bool meet(const PixelRect& a, const PixelRect& b) {
-    return !a.empty() && !b.empty() && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
-PixelRect bounds(const PixelRect& a, const PixelRect& b) {
-    const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
-    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
-}
-
-PixelRect element_rect(const rt::ElementLayout& e) {
-    return {to_pixels(e.left), to_pixels(e.top), to_pixels(e.width), to_pixels(e.height)};
-}
 
 int picture_id(const std::shared_ptr<const WebPicture>& p) { return p ? p->id() : -1; }
 
@@ -36,23 +20,17 @@ WebWindow::WebWindow(int id, rt::EventLoop& loop, const rt::WindowLayout& layout
                      const PictureSource& pictures)
     : rt::LoadedWindow(loop, layout, sink,
                        [&pictures](const rt::ElementLayout& e) { return pictures(e.picture, e.label()); }),
-      id_(id), order_(sprite_elements()) {
+      id_(id), scene_(sprites(), sprite_elements(), layout.back), blitter_(id) {
     if (!layout.icon.empty()) icon_ = pictures(layout.icon, layout.icon);
     if (!layout.pointer.empty()) pointer_ = pictures(layout.pointer, layout.pointer);
 }
 
 rt::Geometry WebWindow::geometry() const {
-    // No frame is known: a maximized window is the screen as it is now, a
-    // normal one its working area.
-    if (layout().state == rt::WindowState::maximized)
-        return {0, 0, rt::to_twips(kestro_host_screen_width()), rt::to_twips(kestro_host_screen_height())};
-    return {layout().left, layout().top, layout().width, layout().height};
+    // No frame is known.
+    return laid_out_geometry(rt::to_twips(PixelRect{0, 0, kestro_host_screen_width(), kestro_host_screen_height()}));
 }
 
-PixelRect WebWindow::area() const {
-    const rt::Geometry g = geometry();
-    return {to_pixels(g.left), to_pixels(g.top), to_pixels(g.width), to_pixels(g.height)};
-}
+PixelRect WebWindow::area() const { return rt::to_pixels(geometry()); }
 
 void WebWindow::show() {
     const rt::WindowLayout& l = layout();
@@ -75,8 +53,8 @@ void WebWindow::show_elements() const {
         sent[n] = true;
         const std::optional<std::size_t> frame = container_of(n);
         if (frame) self(self, *frame);   // the frame first: the page puts the element into it
-        const PixelRect r = element_rect(e);
-        const int font_px = e.font.points > 0 ? int(e.font.points * 96 / 72 + 0.5f) : 0;
+        const PixelRect r = rt::element_rect(e);
+        const int font_px = e.font.points > 0 ? rt::points_to_pixels(e.font.points) : 0;
         kestro_host_element(id_, int(n), int(e.kind), frame ? int(*frame) : -1, r.x, r.y, r.w, r.h, e.text.data(),
                             e.text.size(), rgb(e.fore), rgb(e.back), e.font.face.data(), e.font.face.size(), font_px,
                             e.font.italic, e.font.weight, e.tab_index, e.visible, default_at == n);
@@ -85,45 +63,35 @@ void WebWindow::show_elements() const {
     for (std::size_t n = elements.size(); n-- > 0;) send(send, n);
 }
 
-WebWindow::Shown WebWindow::shown_sprite(std::size_t element) const {
-    const rt::Sprite& s = sprites()[element];
-    const auto* picture = static_cast<const WebPicture*>(s.picture().get());
-    if (!s.visible() || !picture) return {};
-    return {{to_pixels(s.left()), to_pixels(s.top()), picture->width_px(), picture->height_px()}, picture->id()};
-}
-
 void WebWindow::paint_changes() {
     if (!shown_) return;
-    std::vector<PixelRect> changed;
-    if (painted_.empty()) {
-        painted_.resize(order_.size());
-        for (std::size_t i = 0; i < order_.size(); ++i) painted_[i] = shown_sprite(order_[i]);
+    if (!placed_) {
+        blitter_.set_scale(kestro_host_scale());
         const PixelRect a = area();
         kestro_host_place(id_, a.x, a.y, a.w, a.h);
-        changed.push_back({0, 0, a.w, a.h});
+        scene_.damage({0, 0, a.w, a.h});
+        placed_ = true;
     }
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        const Shown now = shown_sprite(order_[i]);
-        const Shown before = std::exchange(painted_[i], now);
-        if (now == before) continue;
-        // A step moves a sprite by a few pixels: its two places make one rectangle.
-        if (meet(before.rect, now.rect)) {
-            changed.push_back(bounds(before.rect, now.rect));
-            continue;
-        }
-        if (!before.rect.empty()) changed.push_back(before.rect);
-        if (!now.rect.empty()) changed.push_back(now.rect);
-    }
-    for (const PixelRect& r : changed) paint(r);
+    scene_.draw_changes(blitter_);
 }
 
-void WebWindow::paint(const PixelRect& r) const {
-    kestro_host_paint(id_, r.x, r.y, r.w, r.h);
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-        const Shown s = shown_sprite(*it);
-        if (meet(s.rect, r)) kestro_host_paint_picture(s.picture, s.rect.x, s.rect.y);
-    }
-    kestro_host_paint_done();
+void CanvasBlitter::begin(const PixelRect& area) {
+    const PixelRect r = rt::scaled(area, scale());
+    kestro_host_paint(window_, r.x, r.y, r.w, r.h);
 }
+
+void CanvasBlitter::fill(std::span<const PixelRect> rects, rt::Color colour) {
+    for (const PixelRect& logical : rects) {
+        const PixelRect r = rt::scaled(logical, scale());
+        kestro_host_paint_fill(r.x, r.y, r.w, r.h, rgb(colour));
+    }
+}
+
+// The page clips the whole picture to the area.
+void CanvasBlitter::blit(const rt::Picture& picture, const PixelRect& at, const PixelRect&) {
+    kestro_host_paint_picture(static_cast<const WebPicture&>(picture).id(), at.x * scale(), at.y * scale(), scale());
+}
+
+void CanvasBlitter::end(const PixelRect&) { kestro_host_paint_done(); }
 
 }  // namespace kestro::web

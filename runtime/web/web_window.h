@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: MIT
 // A window of the web binding: the loaded window's core, shown by the page.
-// Its sprites are painted on a canvas of the window's size (the whole screen
-// for a maximized window), a changed sprite's old and new places repainted
-// with every sprite that meets them, bottom-most first. Labels, frames and
-// push buttons become HTML elements at the layout's places.
+// Its scene paints the sprites on a canvas of the window's size (the whole
+// screen for a maximized window), through the page's paint calls. Labels,
+// frames and push buttons become HTML elements at the layout's places.
 #pragma once
 
 #include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "runtime/common/blitter.h"
 #include "runtime/common/loaded_window.h"
 #include "runtime/common/pixels.h"
+#include "runtime/common/sprite_scene.h"
 #include "runtime/runtime.h"
 
 namespace kestro::web {
@@ -20,8 +22,8 @@ namespace kestro::web {
 // A picture the page holds; the module keeps only its number.
 class WebPicture final : public rt::Picture {
 public:
-    WebPicture(int id, int width_px, int height_px, std::string origin)
-        : rt::Picture(width_px, height_px, std::move(origin)), id_(id) {}
+    WebPicture(int id, int width_px, int height_px, std::string origin, rt::Coverage coverage)
+        : rt::Picture(width_px, height_px, std::move(origin), coverage), id_(id) {}
     int id() const { return id_; }
 
 private:
@@ -30,6 +32,19 @@ private:
 
 // Decodes an asset and hands its pixels to the page, once, under a new number.
 using PictureSource = std::function<std::shared_ptr<const WebPicture>(const std::string& asset, std::string origin)>;
+
+// A window's canvas, through the page's paint calls.
+class CanvasBlitter final : public rt::Blitter {
+public:
+    explicit CanvasBlitter(int window) : window_(window) {}
+    void begin(const rt::PixelRect& area) override;
+    void fill(std::span<const rt::PixelRect> rects, rt::Color colour) override;
+    void blit(const rt::Picture& picture, const rt::PixelRect& at, const rt::PixelRect& part) override;
+    void end(const rt::PixelRect& area) override;
+
+private:
+    int window_;
+};
 
 class WebWindow final : public rt::LoadedWindow {
 public:
@@ -43,27 +58,22 @@ public:
     bool shown() const { return shown_; }
     // Hands the window and its elements to the page and paints all of it.
     void show();
-    // Paints what changed since the last call; all of it after `invalidate`.
+    // Paints what changed since the last call; all of it after `invalidate`,
+    // at the page's scale as it is then.
     void paint_changes();
-    // The screen changed size, and with it the canvas of a maximized window.
-    void invalidate() { painted_.clear(); }
+    // The screen changed size or scale, and with it the window's canvas.
+    void invalidate() { placed_ = false; }
 
 private:
-    struct Shown {
-        rt::PixelRect rect;   // empty when nothing of the sprite shows
-        int picture = -1;
-        friend bool operator==(const Shown&, const Shown&) = default;
-    };
-    Shown shown_sprite(std::size_t element) const;
     rt::PixelRect area() const;
     void show_elements() const;
-    void paint(const rt::PixelRect& r) const;
 
     int id_;
     std::shared_ptr<const WebPicture> icon_, pointer_;
-    std::vector<std::size_t> order_;   // the sprite elements, topmost first
-    std::vector<Shown> painted_;       // per entry of order_; empty: nothing painted yet
+    rt::SpriteScene scene_;
+    CanvasBlitter blitter_;
     bool shown_ = false;
+    bool placed_ = false;   // the canvas has the window's place and size
 };
 
 }  // namespace kestro::web

@@ -10,7 +10,5 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     kestro::win32::Win32Platform platform(instance);
-    const auto program = kestro::rt::make_program(platform);
-    program->Main();
-    platform.run_after_main();
+    platform.run();
 }

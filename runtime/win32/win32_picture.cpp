@@ -8,7 +8,7 @@
 namespace kestro::win32 {
 
 Win32Picture::Win32Picture(const rt::Pixels& pixels, std::string origin)
-    : rt::Picture(pixels.width, pixels.height, std::move(origin)) {
+    : rt::Picture(pixels.width, pixels.height, std::move(origin), rt::coverage(pixels)) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = pixels.width;
@@ -21,7 +21,6 @@ Win32Picture::Win32Picture(const rt::Pixels& pixels, std::string origin)
     if (!bitmap_) throw std::runtime_error("no memory for a picture");
 
     auto* out = static_cast<std::uint8_t*>(bits);
-    bool any_opaque = false;
     for (std::size_t i = 0; i < pixels.rgba.size(); i += 4) {
         const unsigned a = pixels.rgba[i + 3];
         // Premultiplied, as AlphaBlend wants it.
@@ -29,15 +28,20 @@ Win32Picture::Win32Picture(const rt::Pixels& pixels, std::string origin)
         out[i + 1] = std::uint8_t(pixels.rgba[i + 1] * a / 255);
         out[i + 2] = std::uint8_t(pixels.rgba[i + 0] * a / 255);
         out[i + 3] = std::uint8_t(a);
-        if (a != 255) opaque_ = false;
-        if (a != 0) any_opaque = true;
     }
-    invisible_ = !any_opaque;
     GdiFlush();
+    dc_ = CreateCompatibleDC(nullptr);
+    if (!dc_) {
+        DeleteObject(bitmap_);
+        throw std::runtime_error("no memory for a picture");
+    }
+    dc_old_ = SelectObject(dc_, bitmap_);
 }
 
 Win32Picture::~Win32Picture() {
-    if (bitmap_) DeleteObject(bitmap_);
+    SelectObject(dc_, dc_old_);
+    DeleteDC(dc_);
+    DeleteObject(bitmap_);
 }
 
 HCURSOR cursor_from_asset(std::string_view name) {

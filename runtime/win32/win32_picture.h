@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Pictures of the Win32 binding: decoded once into a 32-bit DIB section that
-// the window blits unstretched; and the mouse pointer made from a CUR asset.
+// the window blits unstretched, selected for the picture's life into a memory
+// DC of its own, so drawing a frame selects nothing; and the mouse pointer made
+// from a CUR asset.
 #pragma once
 
 #include <windows.h>
@@ -18,15 +20,13 @@ public:
     Win32Picture(const rt::Pixels& pixels, std::string origin);
     ~Win32Picture() override;
 
-    HBITMAP bitmap() const { return bitmap_; }
-    // Every pixel opaque: a plain copy. None opaque: nothing to draw.
-    bool opaque() const { return opaque_; }
-    bool invisible() const { return invisible_; }
+    // A memory DC with the picture selected, to blit from.
+    HDC dc() const { return dc_; }
 
 private:
     HBITMAP bitmap_ = nullptr;   // top-down, premultiplied BGRA
-    bool opaque_ = true;
-    bool invisible_ = false;
+    HDC dc_ = nullptr;
+    HGDIOBJ dc_old_ = nullptr;   // the DC's own bitmap, put back before deleting it
 };
 
 // The pointer stored in a CUR asset (its first image, with its hot spot).

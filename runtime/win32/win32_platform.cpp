@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "runtime/common/pixels.h"
+#include "runtime/win32/dpi.h"
+#include "runtime/win32/monitors.h"
 #include "runtime/win32/text.h"
 #include "runtime/win32/win32_window.h"
 
@@ -23,7 +25,9 @@ Win32Window& as_win32(rt::LoadedWindow* w) { return static_cast<Win32Window&>(*w
 
 }  // namespace
 
-Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance), loop_(*this, counts_per_second()) {
+// A tick within 1 ms of a step's end shares its wake-up (event_loop.h).
+Win32Platform::Win32Platform(HINSTANCE instance)
+    : rt::LoopPlatform(counts_per_second(), counts_per_second() / 1000), instance_(instance) {
     // Never closed: the handle goes with the process.
     CreateMutexW(nullptr, FALSE, kRunningMutex);
     other_copy_ = GetLastError() == ERROR_ALREADY_EXISTS;
@@ -35,12 +39,11 @@ rt::Counts Win32Platform::now() const {
     return c.QuadPart;
 }
 
-double Win32Platform::clock() const { return loop_.clock(); }
-
 std::string Win32Platform::command_line() const { return utf8(arguments_text(GetCommandLineW())); }
 
 rt::ScreenSize Win32Platform::screen_size() const {
-    return {rt::to_twips(GetSystemMetrics(SM_CXSCREEN)), rt::to_twips(GetSystemMetrics(SM_CYSCREEN))};
+    const int scale = primary_scale();
+    return {rt::to_twips(GetSystemMetrics(SM_CXSCREEN) / scale), rt::to_twips(GetSystemMetrics(SM_CYSCREEN) / scale)};
 }
 
 std::unique_ptr<rt::Window> Win32Platform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
@@ -50,7 +53,30 @@ std::unique_ptr<rt::Window> Win32Platform::load_window(const rt::WindowLayout& l
 void Win32Platform::show_window(rt::Window& window, rt::ShowStyle style) {
     auto& w = static_cast<Win32Window&>(window);
     w.show(style == rt::ShowStyle::modal);
+    if (!w.dialog() && w.layout().state == rt::WindowState::maximized) cover_other_monitors(w);
     if (style == rt::ShowStyle::modal) loop_.run_until([&w] { return !w.open(); });
+}
+
+void Win32Platform::cover_other_monitors(Win32Window& saver) {
+    covered_ = &saver;
+    covers_ = std::make_unique<CoverWindows>(instance_, saver, saver.pointer());
+    displays_changed();
+}
+
+void Win32Platform::displays_changed() {
+    if (!covered_ || !covered_->open()) return;
+    const std::vector<RECT> all = display_monitors();
+    const RECT& primary = all.front();
+    // A monitor that shows only what the primary one shows (a mirror) needs no
+    // cover, which would hide the saver.
+    std::vector<RECT> others;
+    for (auto m = all.begin() + 1; m != all.end(); ++m) {
+        RECT common{};
+        IntersectRect(&common, &*m, &primary);
+        if (!EqualRect(&common, &*m)) others.push_back(*m);
+    }
+    covers_->cover(others);
+    covered_->follow_primary(primary);
 }
 
 void Win32Platform::end_program(rt::EndCause) {
@@ -58,7 +84,9 @@ void Win32Platform::end_program(rt::EndCause) {
     ExitProcess(0);
 }
 
-void Win32Platform::run_after_main() {
+void Win32Platform::run() {
+    const auto program = rt::make_program(*this);
+    rt::run_main(*program, *this);
     loop_.run_until([this] { return !any_open(); });
     end_program(rt::EndCause::no_window);
 }
@@ -89,7 +117,7 @@ void Win32Platform::draw() {
 // Armed as soon as a step sets its deadline: the time spent drawing the step
 // then counts towards the wait (wait_timer.h).
 void Win32Platform::arm(std::optional<rt::Counts> deadline) {
-    armed_ = deadline;
+    rt::LoopPlatform::arm(deadline);
     if (armed_) timer_.arm(loop_.seconds(*armed_), clock());
 }
 

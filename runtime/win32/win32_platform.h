@@ -7,32 +7,38 @@
 // the armed deadline (wait_timer.h). The clock is QueryPerformanceCounter. A named mutex,
 // taken at start by every copy, tells whether another copy runs. Ending is
 // ExitProcess: nothing is flushed or closed first.
-// Limits: the primary screen only; one thread.
+// The saver window covers the primary monitor, and a black cover window each
+// other monitor (cover_windows.h); on WM_DISPLAYCHANGE both follow the monitors.
+// Everything is drawn at the primary monitor's scale (dpi.h): the program sees
+// a screen of its size divided by the scale.
+// Limits: one thread.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
-#include "runtime/common/event_loop.h"
-#include "runtime/common/fixed_random.h"
+#include "runtime/common/loop_platform.h"
 #include "runtime/runtime.h"
+#include "runtime/win32/cover_windows.h"
 #include "runtime/win32/wait_timer.h"
 
 namespace kestro::win32 {
 
 class Win32Window;
 
-class Win32Platform final : public rt::Platform, private rt::LoopHost {
+class Win32Platform final : public rt::LoopPlatform {
 public:
     explicit Win32Platform(HINSTANCE instance);
     Win32Platform(const Win32Platform&) = delete;
     Win32Platform& operator=(const Win32Platform&) = delete;
 
-    // After Main: dispatches while any window is open, then ends the program.
-    [[noreturn]] void run_after_main();
+    // Makes the program and runs Main, then dispatches while any window is
+    // open; ends the program when none is.
+    [[noreturn]] void run();
 
     HINSTANCE instance() const { return instance_; }
 
@@ -41,9 +47,10 @@ public:
     rt::ScreenSize screen_size() const override;
     std::unique_ptr<rt::Window> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
     void show_window(rt::Window& window, rt::ShowStyle style) override;
-    double clock() const override;
-    double random() override { return random_.next(); }
     [[noreturn]] void end_program(rt::EndCause cause) override;
+
+    // The monitors changed: the saver window and the covers follow them.
+    void displays_changed();
 
 private:
     // rt::LoopHost
@@ -54,13 +61,14 @@ private:
     void sleep() override;
 
     bool any_open() const;
+    // Covers the other monitors while `saver` shows.
+    void cover_other_monitors(Win32Window& saver);
 
     HINSTANCE instance_;
     bool other_copy_ = false;
-    rt::FixedRandom random_;
-    rt::EventLoop loop_;
-    std::optional<rt::Counts> armed_;
     WaitTimer timer_;
+    Win32Window* covered_ = nullptr;   // the saver window the covers go with
+    std::unique_ptr<CoverWindows> covers_;
 };
 
 }  // namespace kestro::win32

@@ -3,11 +3,11 @@
 // sprites and timers; showing it; reading its geometry.
 #include "runtime/win32/win32_window.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "runtime/common/assets.h"
 #include "runtime/common/pixels.h"
+#include "runtime/win32/dpi.h"
 #include "runtime/win32/text.h"
 #include "runtime/win32/win32_picture.h"
 #include "runtime/win32/win32_platform.h"
@@ -24,9 +24,14 @@ using rt::to_pixels;
 COLORREF colour(rt::Color c) { return RGB(c.r, c.g, c.b); }
 
 // The two window classes; registering one again changes nothing.
+// Each window has a DC of its own (CS_OWNDC), kept for its life: a DC taken
+// from the shared cache for every step is reset to the defaults each time,
+// which selects the default font again (under Wine that rereads the X resource
+// files) and asks the server for the visible region.
 void register_classes(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
+    wc.style = CS_OWNDC;
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
     wc.lpszClassName = kPlainClass;
@@ -63,12 +68,13 @@ Win32Window::Win32Window(Win32Platform& platform, rt::EventLoop& loop, const rt:
                        [](const rt::ElementLayout& e) {
                            return std::make_shared<Win32Picture>(rt::decode_asset(e.picture), e.label());
                        }),
-      platform_(platform), shown_(layout.elements.size()), controls_(layout.elements.size()),
-      brushes_(layout.elements.size()) {
+      platform_(platform), scale_(primary_scale()), scene_(sprites(), sprite_elements(), layout.back),
+      controls_(layout.elements.size()), brushes_(layout.elements.size()) {
     back_brush_ = CreateSolidBrush(colour(layout.back));
     if (!layout.pointer.empty()) pointer_ = cursor_from_asset(layout.pointer);
     create_native();
     create_controls();
+    set_scale(scale_);
 }
 
 Win32Window::~Win32Window() {
@@ -76,12 +82,6 @@ Win32Window::~Win32Window() {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
-    if (back_dc_) {
-        SelectObject(back_dc_, back_old_);
-        DeleteDC(back_dc_);
-        DeleteObject(back_bitmap_);
-    }
-    if (source_dc_) DeleteDC(source_dc_);
     for (HFONT f : fonts_) DeleteObject(f);
     for (HBRUSH b : brushes_)
         if (b) DeleteObject(b);
@@ -95,19 +95,20 @@ void Win32Window::create_native() {
     register_classes(instance, &Win32Window::procedure);
     DWORD style = WS_POPUP | WS_CLIPCHILDREN;
     DWORD ex_style = 0;
-    RECT r{to_pixels(laid_out.left), to_pixels(laid_out.top), to_pixels(laid_out.left + laid_out.width),
-           to_pixels(laid_out.top + laid_out.height)};
+    // A maximized window is the primary monitor.
+    const rt::PixelRect area =
+        device_area({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, scale_);
+    RECT r{area.x, area.y, area.right(), area.bottom()};
     if (dialog()) {
         style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
         AdjustWindowRectEx(&r, style, FALSE, ex_style);
     } else {
         ex_style = WS_EX_TOPMOST;
-        if (laid_out.state == rt::WindowState::maximized)
-            r = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     }
     CreateWindowExW(ex_style, dialog() ? kDialogClass : kPlainClass, utf16(laid_out.title).c_str(), style, r.left,
                     r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
     if (!hwnd_) throw std::runtime_error("cannot create a window");
+    window_dc_ = GetDC(hwnd_);   // the window's own: it goes with the window
     if (!laid_out.icon.empty()) {
         // The layout's icon asset is built into the program's resources as its icon group.
         auto icon = [&](int size) {
@@ -121,7 +122,6 @@ void Win32Window::create_native() {
 
 void Win32Window::create_controls() {
     const rt::WindowLayout& laid_out = layout();
-    const HFONT default_font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     // The first push button in tab order takes the focus and is the default button.
     const std::optional<std::size_t> first_button = default_button();
     HWND above = HWND_TOP;
@@ -141,39 +141,79 @@ void Win32Window::create_controls() {
         } else {
             continue;
         }
-        rt::Twips left = e.left, top = e.top;
-        if (const auto frame = container_of(i)) {
-            left += laid_out.elements[*frame].left;
-            top += laid_out.elements[*frame].top;
-        }
         // A frame lets the elements beneath it show through its inside.
         const DWORD ex_style = e.kind == rt::ElementKind::frame ? WS_EX_TRANSPARENT : 0;
-        HWND control = CreateWindowExW(ex_style, cls, utf16(e.text).c_str(), style, to_pixels(left), to_pixels(top),
-                                       to_pixels(e.width), to_pixels(e.height), hwnd_, reinterpret_cast<HMENU>(kFirstControlId + i),
-                                       platform_.instance(), nullptr);
+        HWND control = CreateWindowExW(ex_style, cls, utf16(e.text).c_str(), style, 0, 0, 0, 0, hwnd_,
+                                       reinterpret_cast<HMENU>(kFirstControlId + i), platform_.instance(), nullptr);
         controls_[i] = control;
         if (e.kind == rt::ElementKind::frame) draw_unthemed(control);
-        HFONT font = default_font;
-        if (!e.font.face.empty()) {
-            // Points at the layout's 96 pixels an inch: 13.5 points are 18 pixels.
-            font = CreateFontW(-int(std::lround(e.font.points * 96.0 / 72.0)), 0, 0, 0, e.font.weight,
-                               e.font.italic, FALSE, FALSE, DWORD(e.font.charset), OUT_DEFAULT_PRECIS,
-                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, utf16(e.font.face).c_str());
-            fonts_.push_back(font);
-        }
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (e.kind != rt::ElementKind::push_button) brushes_[i] = CreateSolidBrush(colour(e.back));
         // Stacking order is the layout's, topmost first; the dialog manager tabs in that order too.
         SetWindowPos(control, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         above = control;
     }
+    place_controls();
     if (first_button) SendMessageW(hwnd_, DM_SETDEFID, WPARAM(kFirstControlId + *first_button), 0);
+}
+
+void Win32Window::place_controls() {
+    const rt::WindowLayout& laid_out = layout();
+    std::vector<HFONT> old_fonts = std::move(fonts_);
+    fonts_.clear();
+    // The system's GUI font comes at the system's DPI: brought back to 96 DPI
+    // first, then enlarged by this window's scale.
+    LOGFONTW gui{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(gui), &gui);
+    const HDC screen = GetDC(nullptr);
+    const int system_dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    gui.lfHeight = MulDiv(gui.lfHeight, 96 * scale_, system_dpi);
+    gui.lfWidth = 0;
+    const HFONT default_font = CreateFontIndirectW(&gui);
+    fonts_.push_back(default_font);
+    for (std::size_t i = 0; i < laid_out.elements.size(); ++i) {
+        if (!controls_[i]) continue;
+        const rt::ElementLayout& e = laid_out.elements[i];
+        rt::Twips left = e.left, top = e.top;
+        if (const auto frame = container_of(i)) {
+            left += laid_out.elements[*frame].left;
+            top += laid_out.elements[*frame].top;
+        }
+        MoveWindow(controls_[i], to_pixels(left) * scale_, to_pixels(top) * scale_, to_pixels(e.width) * scale_,
+                   to_pixels(e.height) * scale_, FALSE);
+        HFONT font = default_font;
+        if (!e.font.face.empty()) {
+            font = CreateFontW(-rt::points_to_pixels(e.font.points) * scale_, 0, 0, 0, e.font.weight,
+                               e.font.italic, FALSE, FALSE, DWORD(e.font.charset), OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, utf16(e.font.face).c_str());
+            fonts_.push_back(font);
+        }
+        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    for (HFONT f : old_fonts) DeleteObject(f);   // no control uses them now
+}
+
+void Win32Window::rescale(int scale, const RECT& suggested) {
+    scale_ = scale;
+    place_controls();
+    set_scale(scale);
+    if (dialog())
+        SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Win32Window::follow_primary(const RECT& monitor) {
+    if (dialog() || layout().state != rt::WindowState::maximized) return;
+    SetWindowPos(hwnd_, nullptr, monitor.left, monitor.top, monitor.right - monitor.left, monitor.bottom - monitor.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 rt::Geometry Win32Window::geometry() const {
     RECT r{};
     GetWindowRect(hwnd_, &r);
-    auto tw = [](LONG v) { return rt::to_twips(int(v)); };
+    // In logical pixels, as the program's sizes are.
+    auto tw = [this](LONG v) { return rt::to_twips(int(v) / scale_); };
     return {tw(r.left), tw(r.top), tw(r.right - r.left), tw(r.bottom - r.top)};
 }
 
@@ -188,7 +228,6 @@ void Win32Window::show(bool take_focus) {
     }
     POINT p{};
     GetCursorPos(&p);
-    ScreenToClient(hwnd_, &p);
     pointer_place_.moved_to(p.x, p.y);
     UpdateWindow(hwnd_);
 }

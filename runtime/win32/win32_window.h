@@ -5,9 +5,9 @@
 // maximized, it covers the primary screen exactly. A layout with them becomes
 // a captioned window driven by the dialog manager (Tab, Enter, Space), whose
 // labels, frames and push buttons are standard child controls. Sprites are not
-// controls: the window blits their pictures unstretched, in stacking order, and
-// repaints only the rectangles whose content changed. The layout, sprites and
-// timers are the common loaded window's.
+// controls: the window's scene draws them through a GDI blitter and repaints
+// only the rectangles whose content changed. The layout, sprites and timers
+// are the common loaded window's.
 // Limits: labels, frames and buttons are fixed once created (no operation
 // changes them), and sprites are drawn beneath every control.
 #pragma once
@@ -20,7 +20,9 @@
 
 #include "runtime/common/input.h"
 #include "runtime/common/loaded_window.h"
+#include "runtime/common/sprite_scene.h"
 #include "runtime/runtime.h"
+#include "runtime/win32/gdi_blitter.h"
 
 namespace kestro::win32 {
 
@@ -42,16 +44,19 @@ public:
     bool dialog() const { return layout().border_and_title; }
     // Draws, at once, the rectangles whose sprites changed since they were last drawn.
     void repaint_changes();
+    // A key press, click or pointer move (WM_KEYDOWN, WM_LBUTTONDOWN,
+    // WM_MOUSEMOVE...) at this screen point, on this window or on a cover
+    // window (cover_windows.h): both count alike.
+    void input_at(UINT message, POINT screen);
+    // The layout's pointer; null: the usual arrow.
+    HCURSOR pointer() const { return pointer_; }
+    // The primary monitor is now this (screen pixels): a maximized window takes it.
+    void follow_primary(const RECT& monitor);
+    // Device pixels per logical pixel (blitter.h); repaints all of the window.
+    void set_scale(int scale);
 
 private:
     static constexpr int kFirstControlId = 100;   // a control's id is this plus its element index
-
-    // What a sprite shows on screen: its rectangle and picture, or nothing.
-    struct Shown {
-        RECT rect{};
-        const rt::Picture* picture = nullptr;
-        bool operator==(const Shown& o) const { return picture == o.picture && EqualRect(&rect, &o.rect); }
-    };
 
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
@@ -60,25 +65,24 @@ private:
     LRESULT pass_on(UINT message, WPARAM wparam, LPARAM lparam);
     void create_native();
     void create_controls();
-    Shown shown_state(std::size_t element) const;
+    // Places and sizes the controls, and gives them their fonts, at the scale.
+    void place_controls();
+    // The DPI changed to give this scale; `suggested`: where Windows would put the window.
+    void rescale(int scale, const RECT& suggested);
     void paint();
-    // Redraws this area of the client from the sprites as last drawn.
-    void draw_area(HDC target, const RECT& area);
-    void draw_sprite(const Shown& shown);
 
     Win32Platform& platform_;
     HWND hwnd_ = nullptr;
+    int scale_;                        // device pixels per logical pixel (blitter.h)
+    HDC window_dc_ = nullptr;          // the window's own DC (CS_OWNDC)
     HCURSOR pointer_ = nullptr;        // null: the usual arrow
     HBRUSH back_brush_ = nullptr;
-    std::vector<Shown> shown_;         // per element, as last painted
+    rt::SpriteScene scene_;
+    GdiBlitter blitter_;
     std::vector<HWND> controls_;       // per element; null where it is not a control
     std::vector<HFONT> fonts_;         // created for the controls, deleted with the window
     std::vector<HBRUSH> brushes_;      // per element background, null where unused
-    HDC back_dc_ = nullptr;            // off-screen copy of the client area
-    HBITMAP back_bitmap_ = nullptr;
-    HGDIOBJ back_old_ = nullptr;
-    HDC source_dc_ = nullptr;          // selects a picture for blitting
-    rt::PointerPlace pointer_place_;   // in client coordinates
+    rt::PointerPlace pointer_place_;   // in screen coordinates, shared with the covers
 };
 
 }  // namespace kestro::win32

@@ -9,6 +9,8 @@
 // so the pointer's place is reported and only a new one counts (input.h).
 #include <windowsx.h>
 
+#include "runtime/common/display_scale.h"
+#include "runtime/win32/win32_platform.h"
 #include "runtime/win32/win32_window.h"
 
 namespace kestro::win32 {
@@ -60,6 +62,12 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_CLOSE:
             DestroyWindow(hwnd_);
             return 0;
+        case WM_DISPLAYCHANGE:   // monitors added, removed or set to another size
+            platform_.displays_changed();
+            break;
+        case WM_DPICHANGED:   // the user set another scale, or the window went to another monitor
+            rescale(rt::scale_for_dpi(LOWORD(wparam)), *reinterpret_cast<const RECT*>(lparam));
+            return 0;
         default:
             return handle_input(message, wparam, lparam);
     }
@@ -92,14 +100,31 @@ LRESULT Win32Window::handle_input(UINT message, WPARAM wparam, LPARAM lparam) {
             rt::call_handler(*this, rt::Input(rt::InputKind::button_down));
             return TRUE;
         case WM_MOUSEMOVE: {
-            const int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
-            if (pointer_place_.moved_to(x, y)) rt::call_handler(*this, rt::Input(rt::InputKind::pointer_at, x, y));
+            POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+            ClientToScreen(hwnd_, &at);
+            input_at(message, at);
             return 0;
         }
         default:
             break;
     }
     return pass_on(message, wparam, lparam);
+}
+
+void Win32Window::input_at(UINT message, POINT screen) {
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            rt::call_handler(*this, rt::Input(rt::InputKind::key_down));
+            break;
+        case WM_MOUSEMOVE:
+            if (pointer_place_.moved_to(screen.x, screen.y))
+                rt::call_handler(*this, rt::Input(rt::InputKind::pointer_at, screen.x, screen.y));
+            break;
+        default:   // the buttons
+            rt::call_handler(*this, rt::Input(rt::InputKind::button_down));
+            break;
+    }
 }
 
 LRESULT Win32Window::handle_control_colour(WPARAM wparam, LPARAM lparam) {

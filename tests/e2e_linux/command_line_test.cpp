@@ -88,8 +88,11 @@ TEST(OtherCopyRace, TwentySaversStartedTogetherGiveOneWindow) {
         return ended == 19;
     });
     EXPECT_EQ(ended, 19);
-    EXPECT_TRUE(x.wait_for_windows(1, 10));
-    sleep_seconds(0.5);   // a late second window would show by now
+    ASSERT_TRUE(x.wait_for_windows(1, 10));
+    // A round trip through the saver that runs: what the ended copies sent
+    // before they ended has reached the server by the time it is back.
+    const Window saver = x.viewable_windows().front().id;
+    EXPECT_TRUE(x.hidden_and_back(saver, [](Display* d, Window w) { XUnmapWindow(d, w); }));
     EXPECT_EQ(x.viewable_windows().size(), 1u);
     for (Process& p : savers)
         if (!p.running()) {

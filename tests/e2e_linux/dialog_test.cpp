@@ -123,7 +123,7 @@ TEST_F(DialogTest, OtherKeysAndClicksDoNothing) {
     x_.run({"xdotool", "key", "Escape", "a", "Tab"});
     x_.run({"xdotool", "mousemove", std::to_string(kArea.x + 30), std::to_string(kArea.y + 40)});
     x_.run({"xdotool", "click", "1"});   // on Label1
-    sleep_seconds(0.5);
+    ASSERT_TRUE(x_.answered_drag_position(window_.id)) << "the dialog went away";
     EXPECT_TRUE(dialog_->running());
     EXPECT_EQ(x_.viewable_windows().size(), 1u);
 }

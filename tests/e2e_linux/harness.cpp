@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "runtime/common/assets.h"
 
 // Our own private copy of the decoder (PNG only); the one in kestro_assets reads BMP.
 #define STB_IMAGE_STATIC
@@ -218,6 +217,60 @@ void Xvfb::kill_server() {
     server_->wait_for(5);
 }
 
+bool Xvfb::hidden_and_back(Window window, void (*hide)(Display*, Window), double seconds) {
+    Display* d = XOpenDisplay(name_.c_str());
+    if (!d) return false;
+    XSelectInput(d, window, StructureNotifyMask);
+    hide(d, window);
+    XFlush(d);
+    bool unmapped = false, mapped = false;
+    eventually(seconds, [&] {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == UnmapNotify && e.xunmap.window == window) unmapped = true;
+            if (e.type == MapNotify && e.xmap.window == window && unmapped) mapped = true;
+        }
+        return mapped;
+    });
+    XCloseDisplay(d);
+    return mapped;
+}
+
+bool Xvfb::answered_drag_position(Window window, double seconds) {
+    Display* d = XOpenDisplay(name_.c_str());
+    if (!d) return false;
+    const Window source = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+    const auto send = [&](const char* type, long l2, long l4) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = XInternAtom(d, type, False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(source);
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = CurrentTime;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(d, window, False, NoEventMask, &e);
+    };
+    // The drag hangs over the window's corner and then leaves it again.
+    send("XdndPosition", 0, long(XInternAtom(d, "XdndActionCopy", False)));
+    XFlush(d);
+    const Atom status = XInternAtom(d, "XdndStatus", False);
+    bool answered = false;
+    eventually(seconds, [&] {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == ClientMessage && e.xclient.message_type == status) answered = true;
+        }
+        return answered;
+    });
+    send("XdndLeave", 0, 0);
+    XCloseDisplay(d);
+    return answered;
+}
+
 void Xvfb::drain_events() {
     while (XPending(display_)) {
         XEvent e;
@@ -303,16 +356,6 @@ Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const 
     std::vector<std::string> argv{kestro_path()};
     argv.insert(argv.end(), args.begin(), args.end());
     return Process(argv, x.env(runtime_dir));
-}
-
-bool pictures_are_placeholders() {
-    for (std::string_view name : rt::asset_names()) {
-        if (!name.starts_with("frames/") && name != "banner.bmp") continue;
-        const rt::Pixels p = rt::decode_asset(name);
-        for (std::size_t i = 0; i < p.rgba.size(); i += 4)
-            if (p.rgba[i] || p.rgba[i + 1] || p.rgba[i + 2]) return false;
-    }
-    return true;
 }
 
 }  // namespace kestro::e2e

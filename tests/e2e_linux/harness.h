@@ -113,6 +113,16 @@ public:
     int run(const std::vector<std::string>& argv);
     // A screenshot of the whole screen by `import`, kept as `png_path` and decoded.
     Image screenshot(const std::string& png_path);
+    // Hides `window` by `hide` (unmapping it, say) from a connection of the
+    // test's own, which also watches it; true once it was hidden and then
+    // mapped again, within `seconds`. A saver maps its window again after
+    // handling every event that came before, so this is a round trip through
+    // the saver's event handling.
+    bool hidden_and_back(Window window, void (*hide)(Display*, Window), double seconds = 5);
+    // A round trip through the event handling of the program that owns
+    // `window` (any FLTK window takes drops): a drag position sent to it is
+    // answered only after every event that came before. True once answered.
+    bool answered_drag_position(Window window, double seconds = 5);
     // Maps a plain window of this colour (0xRRGGBB) over `area`, as a desktop
     // under the windows mapped after it.
     Window colour_window(Box area, unsigned long rgb);
@@ -135,10 +145,6 @@ private:
 std::string kestro_path();
 // kestro on `x` with these arguments, its lock kept in `runtime_dir`.
 Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const std::string& runtime_dir);
-
-// Whether the embedded pictures are still all black (placeholders): then no
-// figure can be seen on the screen, and tests that watch it cannot run.
-bool pictures_are_placeholders();
 
 // Runs `probe` every 20 ms until it returns true or `seconds` have passed.
 template <typename Probe>

@@ -26,17 +26,19 @@ protected:
     void SetUp() override {
         saver_.emplace(start_kestro(x_, {"/s"}, dir_.path()));
         ASSERT_TRUE(x_.wait_for_windows(1, 10)) << "no saver window";
+        window_ = x_.viewable_windows().front().id;
     }
     void send(const Input& input) { ASSERT_EQ(x_.run(input.command), 0) << input.name; }
-    // Gives the saver time to handle what was sent.
-    bool still_running_after_a_while() {
-        sleep_seconds(0.5);
-        return saver_->running();
+    // Whether the saver, having handled everything sent so far, still runs:
+    // it maps its window again only after the events that came before.
+    bool handled_and_still_running() {
+        return x_.hidden_and_back(window_, [](Display* d, Window w) { XUnmapWindow(d, w); }) && saver_->running();
     }
 
     TempDir dir_;
     Xvfb x_{640, 480};
     std::optional<Process> saver_;
+    Window window_ = 0;
 };
 
 class FourthInputTest : public InputTest, public ::testing::WithParamInterface<const char*> {};
@@ -47,7 +49,7 @@ TEST_P(FourthInputTest, ThreeOfEachKindLeaveItRunningAndAFourthEndsIt) {
         send(kClick);
         send(move(i));
     }
-    ASSERT_TRUE(still_running_after_a_while()) << "ended within three inputs of each kind";
+    ASSERT_TRUE(handled_and_still_running()) << "ended within three inputs of each kind";
     const std::string kind = GetParam();
     send(kind == "key" ? kKey : kind == "click" ? kClick : move(3));
     const auto status = saver_->wait_for(5);
@@ -69,7 +71,7 @@ TEST_F(InputTest, MotionToWhereThePointerIsIsNoMove) {
     for (int i = 0; i < 4; ++i) send(move_to(100, 100));   // one
     send(move_to(200, 100));
     send(move_to(300, 100));
-    ASSERT_TRUE(still_running_after_a_while()) << "ended within three moves";
+    ASSERT_TRUE(handled_and_still_running()) << "ended within three moves";
     send(move_to(400, 100));
     const auto status = saver_->wait_for(5);
     ASSERT_TRUE(status) << "a fourth move did not end it";

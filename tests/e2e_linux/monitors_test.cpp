@@ -83,8 +83,7 @@ TEST_P(CoverTest, EveryMonitorIsCoveredAndTheFigureStaysOnThePrimary) {
 
     // The banner's push to the right edge, then the first rows run: looks
     // until the banner has gone and ten more after it.
-    const bool placeholders = pictures_are_placeholders();
-    int looks_after_banner = placeholders ? 10 : 0;
+    int looks_after_banner = 0;
     for (int look = 0; look < 200 && looks_after_banner <= 10; ++look) {
         const Image s = shot("look");
         ASSERT_EQ(count_pixels(s, kPrimary, red), 0) << "desktop on the primary monitor, look " << look;
@@ -107,7 +106,6 @@ protected:
 };
 
 TEST_P(CoverInputTest, ThreeLeaveItRunningAndFocusedAndAFourthEndsIt) {
-    if (pictures_are_placeholders()) GTEST_SKIP() << "a black screen shows no step to wait for";
     const std::string kind = GetParam();
     auto move = [&](int i) {
         return x_->run({"xdotool", "mousemove", std::to_string(kSecond.x + 100 + 60 * i), std::to_string(100 + 40 * i)});
@@ -115,8 +113,14 @@ TEST_P(CoverInputTest, ThreeLeaveItRunningAndFocusedAndAFourthEndsIt) {
     auto input = [&](int i) { return kind == "click" ? x_->run({"xdotool", "click", "1"}) : move(i); };
     if (kind == "click") {
         ASSERT_EQ(move(0), 0);   // onto the cover: one move of four
+        ASSERT_TRUE(saver_caught_up()) << "the saver drew nothing more";
     }
-    for (int i = 1; i <= 3; ++i) ASSERT_EQ(input(i), 0);
+    // Motion events read together merge into one move: each input is handled
+    // before the next, as a hand's are.
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(input(i), 0);
+        ASSERT_TRUE(saver_caught_up()) << "the saver drew nothing more";
+    }
     EXPECT_EQ(x_->pointer_alpha_max(), 0) << "the pointer shows over the cover";
     ASSERT_TRUE(saver_caught_up()) << "the saver drew nothing more";
     // A cover that took the focus would take it from the saver, which restarts

@@ -70,17 +70,16 @@ TEST_F(SaverTest, PointerIsInvisibleOverTheWindow) {
 }
 
 TEST_F(SaverTest, FigureMoves) {
-    if (pictures_are_placeholders()) GTEST_SKIP() << "the pictures are still black placeholders";
     const Box first = non_black_box(shot("move1"));
-    sleep_seconds(0.3);
-    const Box second = non_black_box(shot("move2"));
     EXPECT_FALSE(first.empty());
-    EXPECT_FALSE(second.empty());
-    EXPECT_NE(first, second);
+    Box second;
+    EXPECT_TRUE(eventually(5, [&] {
+        second = non_black_box(shot("move2"));
+        return !second.empty() && second != first;
+    })) << "nothing moved";
 }
 
 TEST_F(SaverTest, RegainingTheFocusRestartsWithTheBanner) {
-    if (pictures_are_placeholders()) GTEST_SKIP() << "the pictures are still black placeholders";
     ASSERT_TRUE(wait_for_figure_alone()) << "the banner never went";
     const Window root = DefaultRootWindow(x_.display());
     x_.run({"xdotool", "windowfocus", "--sync", std::to_string(root)});
@@ -103,27 +102,7 @@ struct Hiding {
 
 class SaverHiddenTest : public SaverTest, public ::testing::WithParamInterface<Hiding> {
 protected:
-    // Hides the window from a connection of the test's own, which also watches
-    // the window; true once the window was unmapped and then mapped again.
-    bool hidden_and_back() {
-        Display* d = XOpenDisplay(x_.display_name().c_str());
-        if (!d) return false;
-        XSelectInput(d, window_.id, StructureNotifyMask);
-        GetParam().hide(d, window_.id);
-        XFlush(d);
-        bool unmapped = false, mapped = false;
-        eventually(5, [&] {
-            while (XPending(d)) {
-                XEvent e;
-                XNextEvent(d, &e);
-                if (e.type == UnmapNotify && e.xunmap.window == window_.id) unmapped = true;
-                if (e.type == MapNotify && e.xmap.window == window_.id && unmapped) mapped = true;
-            }
-            return mapped;
-        });
-        XCloseDisplay(d);
-        return mapped;
-    }
+    bool hidden_and_back() { return x_.hidden_and_back(window_.id, GetParam().hide); }
 };
 
 TEST_P(SaverHiddenTest, ComesBackWithTheFocusAndStillEndsOnInput) {

@@ -18,9 +18,15 @@ const env = (name) => {
 };
 
 // Serves `folder` on a free port; resolves to its address and a way to stop it.
-export function serve(folder = env('KESTRO_WEB_SITE')) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder],
-    { stdio: ['ignore', 'pipe', 'ignore'] });
+// `wasmType` is the type said for .wasm files, where not http.server's own.
+export function serve(folder = env('KESTRO_WEB_SITE'), { wasmType } = {}) {
+  const typed = 'import functools, http.server, sys\n' +
+    'class Handler(http.server.SimpleHTTPRequestHandler):\n' +
+    '    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": sys.argv[2]}\n' +
+    'http.server.test(functools.partial(Handler, directory=sys.argv[1]), port=0, bind="127.0.0.1")';
+  const args = wasmType ? ['-u', '-c', typed, folder, wasmType]
+    : ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder];
+  const server = spawn('python3', args, { stdio: ['ignore', 'pipe', 'ignore'] });
   return new Promise((resolve, reject) => {
     let said = '';
     server.on('exit', (code) => reject(new Error(`http.server ended with ${code}: ${said}`)));
@@ -43,9 +49,17 @@ export function launch() {
 
 // For the tests of the enclosing describe(): the page served and a browser,
 // started before them and stopped after them. Read `site.server` and
-// `site.browser` inside the tests.
+// `site.browser` inside the tests; `site.open(run, viewport)` opens a new
+// page at the run's query (see query()).
 export function servedPage() {
-  const site = {};
+  const site = {
+    async open(run, viewport = { width: 800, height: 600 }) {
+      const page = await site.browser.newPage();
+      await page.setViewport(viewport);
+      await page.goto(site.server.url + query(run));
+      return page;
+    },
+  };
   before(async () => {
     site.server = await serve();
     site.browser = await launch();

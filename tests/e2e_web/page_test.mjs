@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  assetOf, pixels, query, screenshotPath, servedPage, toPixels, trace, waitUntilDone,
+  assetOf, pixels, query, screenshotPath, serve, servedPage, toPixels, trace, waitUntilDone,
 } from './harness.mjs';
 
 const events = (lines) => lines.filter((r) => r.event).map((r) => r.event);
@@ -35,6 +35,11 @@ function expectedScreen(width, height, shown) {
   return rgb;
 }
 
+// What the page says and offers over the saver, out of a screenshot of what the program drew.
+const hideOverlays = (page) => page.$$eval('.say, .control', (nodes) => {
+  for (const n of nodes) n.style.visibility = 'hidden';
+});
+
 const lit = (rgb) => {
   let n = 0;
   for (let i = 0; i < rgb.length; i += 3) if (rgb[i] || rgb[i + 1] || rgb[i + 2]) ++n;
@@ -43,13 +48,7 @@ const lit = (rgb) => {
 
 describe('real clock', () => {
   const site = servedPage();
-
-  async function open(run, viewport = { width: 800, height: 600 }) {
-    const page = await site.browser.newPage();
-    await page.setViewport(viewport);
-    await page.goto(site.server.url + query(run));
-    return page;
-  }
+  const { open } = site;
 
   test('the figure on black, unstretched; the fourth key ends it, the page says so, a click runs it again',
     async () => {
@@ -62,7 +61,8 @@ describe('real clock', () => {
       assert.equal(lines.at(-1).end, 'key-down');
       assert.equal(await page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent)), 'ended — click to run again');
 
-      // The canvas still shows the last state the program drew.
+      // The canvas still shows the last state the program drew (under what the page says over it).
+      await hideOverlays(page);
       const file = screenshotPath('saver.png');
       await (await page.$('#screen')).screenshot({ path: file });
       const shot = pixels(file);
@@ -150,11 +150,78 @@ describe('real clock', () => {
     assert.ok(lit(pixels(file).rgb) > 1000, 'the figure and the banner are painted again');
 
     await page.click('#full-screen');
-    await page.waitForFunction(() => document.fullscreenElement !== null);
-    assert.equal(await page.$eval('#full-screen', (b) => b.hidden), true);
+    // Full screen, and then (at its fullscreenchange event) the button goes.
+    await page.waitForFunction(() => document.fullscreenElement !== null && document.getElementById('full-screen').hidden);
     assert.deepEqual(events(await trace(page)), ['focus-gained']);
     await page.close();
   });
+
+  // High-density displays: the program's screen is the device size divided by
+  // the whole part of devicePixelRatio, and each picture pixel a block of
+  // scale x scale device pixels, nearest-neighbour.
+  const densities = [
+    { ratio: 2, viewport: [400, 300], scale: 2, screen: [400, 300] },
+    { ratio: 3, viewport: [300, 200], scale: 3, screen: [300, 200] },
+    { ratio: 1.5, viewport: [400, 300], scale: 1, screen: [600, 450] },
+  ];
+  for (const { ratio, viewport: [width, height], scale, screen } of densities) {
+    test(`at devicePixelRatio ${ratio} the program sees ${screen.join('x')} and each picture pixel is ` +
+      `${scale}x${scale} device pixels`, async () => {
+      const page = await open({ flags: ['trace'] }, { width, height, deviceScaleFactor: ratio });
+      await pushing(page);
+      const shown = JSON.parse(await page.evaluate(() => window.kestroTrace[0]));
+      assert.deepEqual([shown.width, shown.height], screen.map((n) => n * 15));
+      for (let i = 0; i < 4; ++i) await page.keyboard.press('KeyA');
+      await waitUntilDone(page, 10000);
+      assert.deepEqual(await page.$eval('canvas', (c) => [c.width, c.height]), screen.map((n) => n * scale));
+      await hideOverlays(page);
+      const file = screenshotPath(`density-${ratio}.png`);
+      await (await page.$('#screen')).screenshot({ path: file });
+      const shot = pixels(file);
+      assert.deepEqual([shot.width, shot.height], screen.map((n) => n * scale));
+      const expected = expectedScreen(screen[0], screen[1], states(await trace(page)).at(-1));
+      assert.ok(lit(expected) > 1000, 'the figure and the banner show');
+      let differing = 0;
+      for (let y = 0; y < shot.height; ++y) {
+        for (let x = 0; x < shot.width; ++x) {
+          const at = (y * shot.width + x) * 3, from = (Math.floor(y / scale) * screen[0] + Math.floor(x / scale)) * 3;
+          for (let c = 0; c < 3; ++c) if (shot.rgb[at + c] !== expected[from + c]) ++differing;
+        }
+      }
+      assert.equal(differing, 0, `${differing} colour values differ from the pictures enlarged ${scale} times`);
+      await page.close();
+    });
+  }
+
+  test('a change of density while it runs (a zoom, another monitor) draws the canvas at the new scale', async () => {
+    const page = await open({ flags: ['trace'] }, { width: 400, height: 300, deviceScaleFactor: 1 });
+    await pushing(page);
+    await page.setViewport({ width: 400, height: 300, deviceScaleFactor: 2 });
+    await page.waitForFunction(() => document.querySelector('canvas').width === 800);
+    await pushing(page, (await page.evaluate(() => window.kestroTrace.length)) + 2);
+    await hideOverlays(page);
+    const file = screenshotPath('density-changed.png');
+    await page.screenshot({ path: file });
+    assert.ok(lit(pixels(file).rgb) > 4000, 'the figure and the banner are painted again');
+    assert.deepEqual(events(await trace(page)), ['focus-gained']);
+    await page.close();
+  });
+
+  test('from a server that does not say application/wasm the module still runs, compiled after its download',
+    async () => {
+      const server = await serve(undefined, { wasmType: 'application/octet-stream' });
+      try {
+        const page = await site.browser.newPage();
+        const type = page.waitForResponse((r) => r.url().endsWith('kestro.wasm'))
+          .then((r) => r.headers()['content-type']);
+        await page.goto(server.url + query({ screen: '320x240', flags: ['trace'] }));
+        assert.equal(await type, 'application/octet-stream');
+        await pushing(page);
+        await page.close();
+      } finally {
+        server.stop();
+      }
+    });
 
   test('/c shows the dialog in HTML elements at the layout\'s places; a click on Okay ends it', async () => {
     const page = await open({ cmd: '/c', screen: '800x600', flags: ['trace'] });

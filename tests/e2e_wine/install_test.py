@@ -68,12 +68,15 @@ class Install(wine_harness.WineTestCase):
     def screen_saver(self):
         return (self.values(DESKTOP_KEY) or {}).get("SCRNSAVE.EXE")
 
-    def set_screen_saver(self, path):
-        if path is None:
-            self.reg("delete", DESKTOP_KEY, "/v", "SCRNSAVE.EXE", "/f")
+    def set_desktop(self, name, value):
+        """Sets a string of the user's desktop settings; None deletes it."""
+        if value is None:
+            self.reg("delete", DESKTOP_KEY, "/v", name, "/f")
         else:
-            self.assertEqual(self.reg("add", DESKTOP_KEY, "/v", "SCRNSAVE.EXE", "/t", "REG_SZ", "/d", path,
-                                      "/f")[0], 0)
+            self.assertEqual(self.reg("add", DESKTOP_KEY, "/v", name, "/t", "REG_SZ", "/d", value, "/f")[0], 0)
+
+    def set_screen_saver(self, path):
+        self.set_desktop("SCRNSAVE.EXE", path)
 
     # ---- installing and uninstalling ------------------------------------------------
 
@@ -118,8 +121,7 @@ class Install(wine_harness.WineTestCase):
 
     def test_install_run_uninstall(self):
         self.set_screen_saver(OTHER)
-        self.assertEqual(self.reg("add", DESKTOP_KEY, "/v", "ScreenSaveActive", "/t", "REG_SZ", "/d", "0",
-                                  "/f")[0], 0)
+        self.set_desktop("ScreenSaveActive", "0")
         self.install("/CURRENT")
         installed = self.unix_path(SYSTEM_SCR)
         with open(installed, "rb") as got, open(self.wine.scr, "rb") as built:
@@ -158,13 +160,6 @@ class Install(wine_harness.WineTestCase):
         self.assertEqual(self.values(DESKTOP_KEY).get("ScreenSaveActive"), "0", "off again, as it was")
         self.assertIsNone(self.values(REMEMBERED_KEY), "nothing is left in the user's registry")
 
-    def set_active(self, value):
-        if value is None:
-            self.reg("delete", DESKTOP_KEY, "/v", "ScreenSaveActive", "/f")
-        else:
-            self.assertEqual(self.reg("add", DESKTOP_KEY, "/v", "ScreenSaveActive", "/t", "REG_SZ", "/d", value,
-                                      "/f")[0], 0)
-
     def test_current_screen_saver(self):
         # (name, saver and ScreenSaveActive before (None: no value), the steps: an install's switches,
         #  or the path of a saver someone makes current; current after installing; saver and
@@ -190,7 +185,7 @@ class Install(wine_harness.WineTestCase):
         for name, before, active, steps, after_install, after_uninstall, active_after in cases:
             with self.subTest(name):
                 self.set_screen_saver(before)
-                self.set_active(active)
+                self.set_desktop("ScreenSaveActive", active)
                 for step in steps:
                     if isinstance(step, list):
                         self.install(*step)

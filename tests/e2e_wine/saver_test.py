@@ -36,7 +36,6 @@ class Saver(wine_harness.WineTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.black_art = wine_harness.art_is_black(cls.assets)
         cls.icon = wine_harness.icon_pixels(os.path.join(cls.assets, "kestro.ico"))
 
     def start_saver(self):
@@ -60,15 +59,14 @@ class Saver(wine_harness.WineTestCase):
         time.sleep(0.1)
 
     def assert_moves(self, name):
-        """Two screenshots a moment apart: something lit, and not in the same place."""
-        if self.black_art:
-            return   # placeholder pictures are black all over: nothing to see move
-        first = self.server.screenshot(os.path.join(self.out_dir, f"{name}-1.png")).lit_box()
-        time.sleep(0.3)
-        second = self.server.screenshot(os.path.join(self.out_dir, f"{name}-2.png")).lit_box()
+        """Something lit on the screen, and later lit somewhere else."""
+        def lit(n):
+            return self.server.screenshot(os.path.join(self.out_dir, f"{name}-{n}.png")).lit_box()
+
+        first = wine_harness.wait_until(lambda: lit(1), 10)
         self.assertIsNotNone(first, "the figure is on the screen")
-        self.assertIsNotNone(second, "the figure is on the screen")
-        self.assertNotEqual(first, second, "the figure moves")
+        second = wine_harness.wait_until(lambda: (lambda box: box if box and box != first else None)(lit(2)), 10)
+        self.assertIsNotNone(second, "the figure moves")
 
     def test_covers_the_screen_with_a_moving_figure_and_no_pointer(self):
         proc, window = self.start_saver()
@@ -78,14 +76,11 @@ class Saver(wine_harness.WineTestCase):
         blank = (32, 32, 0, 0, 0)   # 32 x 32, hot spot (0, 0), no visible pixel
         self.assertEqual(wine_harness.wait_until(lambda: self.server.pointer_image() == blank, 3), True,
                          f"blank pointer over the saver, not {self.server.pointer_image()}")
-        time.sleep(1.0)
         self.assert_moves("saver")
         # The banner rows of the first phase stay in the upper part of the screen.
         shot = self.server.screenshot()
         corners = [(0, SCREEN[1] - 1), (SCREEN[0] - 1, SCREEN[1] - 1)]
         self.assertEqual({shot.pixel(x, y) for x, y in corners}, {(0, 0, 0)}, "black to the bottom corners")
-        if self.black_art:
-            self.skipTest("the pictures are placeholders, black all over: movement cannot be seen")
 
     def test_fourth_input_of_a_kind_ends_it(self):
         for kind, fourth in FOURTH.items():

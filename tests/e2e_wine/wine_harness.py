@@ -28,20 +28,26 @@ def wait_until(predicate, seconds, step=0.05):
 
 
 class XServer:
-    """An Xvfb of SCREEN's size on a display of its own choosing."""
+    """An Xvfb of SCREEN's size on a display of its own choosing; or, nested in
+    another XServer, an Xephyr whose size RandR can change (xrandr -s)."""
 
-    def __init__(self, size=SCREEN):
+    def __init__(self, size=SCREEN, nested_in=None):
         self.size = size
         read_end, write_end = os.pipe()
+        if nested_in:
+            server = ["Xephyr", "-displayfd", str(write_end), "-screen", f"{size[0]}x{size[1]}", "-resizeable"]
+        else:
+            server = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24"]
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24", "-nolisten", "tcp"],
+            # Without -noreset the server forgets its RandR monitors whenever its last client goes.
+            server + ["-nolisten", "tcp", "-noreset"], env=nested_in.env if nested_in else None,
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
         while not number.endswith(b"\n"):
             chunk = os.read(read_end, 16)
             if not chunk:
-                raise RuntimeError("Xvfb did not start")
+                raise RuntimeError(f"{server[0]} did not start")
             number += chunk
         os.close(read_end)
         self.display = ":" + number.decode().strip()
@@ -98,19 +104,17 @@ class XServer:
                         ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
                         ("serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
                         ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
-        xlib = ctypes.CDLL("libX11.so.6")
+        x11 = xlib()
         xfixes = ctypes.CDLL("libXfixes.so.3")
-        xlib.XOpenDisplay.restype = ctypes.c_void_p
-        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
         xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
         xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
-        display = xlib.XOpenDisplay(self.display.encode())
+        display = x11.XOpenDisplay(self.display.encode())
         try:
             image = xfixes.XFixesGetCursorImage(display).contents
             visible = sum(1 for i in range(image.width * image.height) if (image.pixels[i] >> 24) & 0xFF)
             return image.width, image.height, image.xhot, image.yhot, visible
         finally:
-            xlib.XCloseDisplay(display)
+            x11.XCloseDisplay(display)
 
     def watch_maps(self):
         """Starts counting top-level windows mapped from now on; see MapWatch."""
@@ -129,20 +133,51 @@ class XServer:
         self.tool("xdotool", "mousemove", str(x), str(y))
 
 
+def xlib():
+    """libX11 through ctypes, with the signatures the harness uses."""
+    lib = ctypes.CDLL("libX11.so.6")
+    lib.XOpenDisplay.restype = ctypes.c_void_p
+    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    lib.XDefaultRootWindow.restype = ctypes.c_ulong
+    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.XPending.argtypes = [ctypes.c_void_p]
+    lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    return lib
+
+
 class MapWatch:
-    """Counts MapNotify events of the root window's children (top-level windows shown)."""
+    """Counts MapNotify events of the root window's children (top-level windows shown).
+
+    The watch's own connection has selected them when the constructor returns,
+    and stop() makes a round trip to the server first, so every map the server
+    made between the two is counted, with no waiting on the clock.
+    """
+
+    SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+    MAP_NOTIFY = 19
 
     def __init__(self, server):
-        self.proc = subprocess.Popen(["xev", "-root", "-event", "substructure"], env=server.env,
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        time.sleep(0.3)   # xev selects its events after starting
+        self.xlib = xlib()
+        self.display = self.xlib.XOpenDisplay(server.display.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open {server.display}")
+        root = self.xlib.XDefaultRootWindow(self.display)
+        self.xlib.XSelectInput(self.display, root, self.SUBSTRUCTURE_NOTIFY_MASK)
+        self.xlib.XSync(self.display, 0)
 
     def stop(self):
         """The number of windows mapped since the start."""
-        time.sleep(0.3)
-        self.proc.terminate()
-        out, _ = self.proc.communicate(10)
-        return out.count("MapNotify event")
+        self.xlib.XSync(self.display, 0)
+        event = ctypes.create_string_buffer(192)   # sizeof(XEvent): 24 longs
+        maps = 0
+        while self.xlib.XPending(self.display):
+            self.xlib.XNextEvent(self.display, event)
+            maps += int.from_bytes(event.raw[:4], "little") == self.MAP_NOTIFY
+        self.xlib.XCloseDisplay(self.display)
+        return maps
 
 
 class Image:
@@ -199,6 +234,13 @@ class Wine:
             status = None
         return status, time.monotonic() - begin
 
+    def set_registry(self, key, name, value, kind="REG_SZ"):
+        """Sets a value in the prefix (None: deletes it); Wine's programs read it from their next start."""
+        args = ["add", key, "/v", name, "/t", kind, "/d", value] if value is not None else ["delete", key, "/v", name]
+        subprocess.run(["wine", "reg", *args, "/f"], env=self.env, check=value is not None, capture_output=True,
+                       timeout=60)
+        self.stop_all()
+
     def stop_all(self):
         """Ends every Wine process of the prefix, and its server."""
         subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=30)
@@ -210,16 +252,6 @@ def icon_pixels(path):
     rgba = subprocess.run(["convert", path + "[0]", "-depth", "8", "rgba:-"], check=True,
                           capture_output=True, timeout=60).stdout
     return [rgba[i + 3] << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2] for i in range(0, len(rgba), 4)]
-
-
-def art_is_black(asset_dir):
-    """True while every frame and the banner are black all over (placeholder art)."""
-    files = [os.path.join(asset_dir, "banner.bmp")]
-    frames = os.path.join(asset_dir, "frames")
-    files += [os.path.join(frames, f) for f in sorted(os.listdir(frames)) if f.endswith(".bmp")]
-    out = subprocess.run(["convert", *files, "-format", "%[max] ", "info:"], check=True,
-                         capture_output=True, text=True, timeout=60).stdout
-    return all(float(v) == 0 for v in out.split())
 
 
 def settings():
@@ -234,17 +266,24 @@ def settings():
 
 
 class WineTestCase(unittest.TestCase):
-    """A test class with an X server of its own and Wine on the shared prefix."""
+    """A test class with an X server of its own and Wine on the shared prefix.
+    The registry values it names, (key, name, value, type), are set for its tests
+    and taken out again after them."""
     screen = SCREEN
+    registry = ()
 
     @classmethod
     def setUpClass(cls):
         scr, prefix, cls.assets, cls.out_dir = settings()
         cls.server = XServer(cls.screen)
         cls.wine = Wine(cls.server, scr, prefix)
+        for key, name, value, kind in cls.registry:
+            cls.wine.set_registry(key, name, value, kind)
 
     @classmethod
     def tearDownClass(cls):
+        for key, name, _, _ in cls.registry:
+            cls.wine.set_registry(key, name, None)
         cls.wine.stop_all()
         cls.server.close()
 

@@ -4,7 +4,8 @@
 # id written wrongly, a display that is not there: a message on standard error
 # and status 1. A well-formed id of a window that is not there (any more) is
 # the daemon's window gone before the hack started: status 0, silently. In no
-# case does any window appear.
+# case does any window appear, nor for -help and -version, which answer on
+# standard output with status 0.
 . "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480
@@ -44,6 +45,22 @@ expect_end - 1 '"--display" needs a value' -root --display
 expect_end - 1 'cannot open the display ":65000"' -root -display :65000   # no server there
 expect_end - 1 'cannot open the display ":65000"' -window -display :65000
 
+# The answers, whatever follows them; a wrong option before them is still wrong.
+for args in "-help" "--help" "--help -foo" "-version" "--version -root" "-h"; do
+    note "kestro $args"
+    st=0; out=$(env -u DISPLAY "$KESTRO_HACK" $args 2>"$scratch/stderr") || st=$?
+    if [ "$args" = -h ]; then
+        [ "$st" -eq 1 ] && grep -q 'unknown option "-h"' "$scratch/stderr" || fail "kestro -h was taken (status $st)"
+        continue
+    fi
+    [ "$st" -eq 0 ] && [ ! -s "$scratch/stderr" ] || fail "kestro $args: status $st, said $(cat "$scratch/stderr")"
+    case $args in
+        *help*) [[ $out == "usage: kestro "*"-version"* ]] || fail "kestro $args printed: $out" ;;
+        *) [ "$out" = "kestro ${KESTRO_VERSION:?}" ] || fail "kestro $args printed: $out" ;;
+    esac
+done
+expect_end - 1 'unknown option "-foo"' -foo --help
+
 malformed=(
     ""                  # empty
     "0" "0x0" "00"      # zero
@@ -62,6 +79,6 @@ for id in "0x1fffff" "$gone" "$((gone))"; do   # the server's range, never hande
     expect_end "$id" 0 "" -root
     expect_end - 0 "" -window-id "$id"
 done
-sleep 0.2                           # let the watcher report the last creation, if any
+watch_caught_up "$scratch/created"
 expect_no_window "$scratch/created"
 echo "PASS"

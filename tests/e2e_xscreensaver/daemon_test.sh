@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # kestro under the real xscreensaver daemon, on an X server with two screens,
 # installed as cmake --install puts it: a private ~/.xscreensaver whose
-# programs list holds "kestro -root" alone, as the README says. Told to blank,
+# programs list holds "kestro -root" alone, as users write it by hand. Told to blank,
 # the daemon runs one hack per screen, each in the daemon's window there:
 # exactly two, both drawing the figure, none restarted; and the name "kestro"
 # finds the hack, though the standalone kestro is on the PATH too. Told to
@@ -16,8 +16,7 @@ screen1=${DISPLAY}.1
 as_hack_user
 install_kestro
 
-home="$scratch/home"
-mkdir -m 700 "$home" "$home/runtime"
+make_home
 # One hack, always that one; nothing between the command and the hack's drawing.
 cat >"$home/.xscreensaver" <<CONFIG
 mode:		one
@@ -34,17 +33,7 @@ CONFIG
 chown -R "$hack_user" "$home"
 
 note "starting the daemon as $hack_user"
-"${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
-    PATH="${installed_bin:+$installed_bin:}/usr/bin:/bin" xscreensaver --no-splash --verbose \
-    >"$scratch/daemon.log" 2>&1 &
-daemon_pid=$!
-track "$daemon_pid"
-for ((i = 0; i < 100; i++)); do
-    xscreensaver-command -version >/dev/null 2>&1 && break
-    kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended: $(tail -n 15 "$scratch/daemon.log")"
-    sleep 0.1
-done
-xscreensaver-command -version >/dev/null 2>&1 || fail "the daemon does not answer"
+start_daemon "${installed_bin:+$installed_bin:}/usr/bin:/bin"
 
 note "blanking"
 DISPLAY=$screen0 start_watch "$scratch/created.0"

@@ -117,6 +117,19 @@ start_watch() {
     fail "the window watcher did not start"
 }
 
+# Waits until the watcher writing report "$1" has reported every window made
+# before now: it sees a mark set on the root window after them.
+watch_caught_up() {
+    local report=$1 before i
+    before=$(grep -c '^mark$' "$report" || true)
+    xprop -root -f KESTRO_WATCH_MARK 8s -set KESTRO_WATCH_MARK "$before" || fail "cannot set the watcher's mark"
+    for ((i = 0; i < 100; i++)); do
+        [ "$(grep -c '^mark$' "$report" || true)" -gt "$before" ] && return 0
+        sleep 0.05
+    done
+    fail "the window watcher did not catch up"
+}
+
 # No window was made since the watcher started.
 expect_no_window() {
     ! grep -q '^create' "$1" || fail "windows were made: $(grep '^create' "$1" | tr '\n' ' ')"
@@ -158,14 +171,6 @@ pixel_counts() {
             END { print sig, total, nonblack + 0, colour + 0 }'
 }
 
-# While the pictures are black placeholders there is no figure to see; the
-# checks of the figure itself wait for the real pictures (and say so).
-placeholders=false
-if "$X_PROBE" placeholders; then
-    placeholders=true
-    note "the pictures are still black placeholders: the figure is not looked for"
-fi
-
 # Watches a saver surface (a window id, or "root") for three seconds or more,
 # in ten screenshots named PREFIX.N.png. Every one is at least half black (the
 # banner may cover much of a small surface) and shows nothing of the colour OLD
@@ -184,20 +189,19 @@ expect_saver_shown() {
         [ "$sig" = "$first" ] || moved=true
         sleep 0.3
     done
-    $placeholders && return 0
     [ "$figure" -gt 0 ] || fail "$prefix: the figure never showed whole"
     $moved || fail "$prefix: nothing moved in ten looks"
 }
 
 # Waits up to five seconds for kestro to have drawn on a surface: none of the
-# colour OLD left, and something of the saver's pictures on it (unless they are
-# placeholders). The last screenshot is PREFIX.png.
+# colour OLD left, and something of the saver's pictures on it. The last
+# screenshot is PREFIX.png.
 expect_drawn() {
     local target=$1 old=$2 prefix=$3 i sig total nonblack colour
     for ((i = 0; i < 20; i++)); do
         shot "$target" "$prefix.png"
         read -r sig total nonblack colour < <(pixel_counts "$prefix.png" "$old")
-        [ "$colour" -eq 0 ] && { $placeholders || [ "$nonblack" -ge 400 ]; } && return 0
+        [ "$colour" -eq 0 ] && [ "$nonblack" -ge 400 ] && return 0
         sleep 0.25
     done
     fail "$prefix.png: kestro did not draw there ($colour pixels of #$old left, $nonblack not black)"
@@ -273,4 +277,87 @@ hacks_of() {
         { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "HOME=$1" && echo "$pid"
     done
     return 0
+}
+
+# A private home for $hack_user, $home, with its own runtime folder, and the
+# PATH the saver hosts get: the installed bin/ first, or (without an install)
+# the folder where the name "kestro" finds the hack.
+home=""
+host_path=""
+make_home() {
+    home="$scratch/home"
+    mkdir -m 700 "$home" "$home/runtime"
+    chown -R "$hack_user" "$home"
+    host_path=${installed_bin:-$(dirname "$hack_command")}:/usr/bin:/bin
+}
+
+# Starts the xscreensaver daemon as $hack_user with HOME=$home, as installed,
+# with the PATH given, and waits until it answers. Its process is
+# $daemon_pid, its log $scratch/daemon.log.
+daemon_pid=""
+start_daemon() {
+    local path=$1 i
+    "${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
+        PATH="$path" xscreensaver --no-splash --verbose >"$scratch/daemon.log" 2>&1 &
+    daemon_pid=$!
+    track "$daemon_pid"
+    for ((i = 0; i < 100; i++)); do
+        xscreensaver-command -version >/dev/null 2>&1 && return 0
+        kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended: $(tail -n 15 "$scratch/daemon.log")"
+        sleep 0.1
+    done
+    fail "the daemon does not answer"
+}
+
+# Waits up to 15 s for the first hack of $home that the host process HOST
+# (logging into LOG) starts; sets hack_pid, hack_argv (its command line) and
+# hack_window (the XSCREENSAVER_WINDOW it was given).
+hack_pid=""
+hack_argv=()
+hack_window=""
+wait_hack() {
+    local host=$1 log=$2 i
+    hack_pid=""
+    for ((i = 0; i < 150; i++)); do
+        hack_pid=$(hacks_of "$home" | head -n 1)
+        [ -n "$hack_pid" ] && break
+        kill -0 "$host" 2>/dev/null || fail "the host ended: $(tail -n 15 "$log")"
+        sleep 0.1
+    done
+    [ -n "$hack_pid" ] || fail "kestro was not started: $(tail -n 15 "$log")"
+    mapfile -d '' -t hack_argv <"/proc/$hack_pid/cmdline"
+    hack_window=$(tr '\0' '\n' <"/proc/$hack_pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+    note "kestro ${hack_argv[*]:1}, XSCREENSAVER_WINDOW=$hack_window"
+}
+
+# The settings program's preview of the hack in $hack_window: the pane is
+# small, and the banner may cover most of it, so only the figure's moving is
+# looked for. LOG: the settings program's.
+expect_preview() {
+    local first second nonblack
+    sleep 0.5
+    shot "$hack_window" "$scratch/preview.1.png"
+    sleep 0.5
+    shot "$hack_window" "$scratch/preview.2.png"
+    kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended in the preview: $(tail -n 15 "$1")"
+    read -r first _ nonblack _ < <(pixel_counts "$scratch/preview.1.png")
+    read -r second _ _ _ < <(pixel_counts "$scratch/preview.2.png")
+    [ "$nonblack" -ge 400 ] || fail "nothing of kestro's pictures shows in the preview"
+    [ "$first" != "$second" ] || fail "nothing moves in the preview"
+}
+
+# The hack waited for was started as COMMAND (its words joined by spaces) and
+# given a window in $XSCREENSAVER_WINDOW.
+expect_started_as() {
+    [ "${hack_argv[*]}" = "$1" ] || fail "kestro was started as '${hack_argv[*]}', not '$1'"
+    [ -n "$hack_window" ] || fail "kestro was given no window"
+}
+
+# A host that covers the screen with the hack's window (and may hold the
+# pointer and keyboard): the screen is looked at, and the hack still runs.
+# LOG: the host's.
+expect_screen_saver() {
+    sleep 0.5
+    expect_saver_shown root "" "$scratch/saver"
+    kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended: $(tail -n 15 "$1")"
 }

@@ -9,14 +9,14 @@
 //                                 destroyed at once; stays until killed, so
 //                                 the id is not handed out again meanwhile
 //   x_probe watch [ID...]         prints "create 0x..." for every window made
-//                                 on the root or inside the given windows;
-//                                 runs until killed
+//                                 on the root or inside the given windows, and
+//                                 "mark" each time the root's KESTRO_WATCH_MARK
+//                                 property is set (what came before it has been
+//                                 printed then); runs until killed
 //   x_probe grab                  grabs and releases the keyboard and the
 //                                 pointer; exit status 0 when both succeed
 //   x_probe close ID              asks the window to close, as a window
 //                                 manager's close button does (WM_DELETE_WINDOW)
-//   x_probe placeholders          exit status 0 when kestro's figure and banner
-//                                 are still black placeholders (nothing to see)
 //
 // Every line is flushed at once, so a test can read it while the probe runs.
 #include <X11/Xlib.h>
@@ -27,12 +27,10 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/common/assets.h"
-
 namespace {
 
 int usage() {
-    std::fputs("usage: x_probe host WxH+X+Y RRGGBB | gone | watch [ID...] | grab | close ID | placeholders\n",
+    std::fputs("usage: x_probe host WxH+X+Y RRGGBB | gone | watch [ID...] | grab | close ID\n",
                stderr);
     return 2;
 }
@@ -84,7 +82,8 @@ int gone(Display* d) {
 }
 
 int watch(Display* d, int count, char** ids) {
-    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    const Atom mark = XInternAtom(d, "KESTRO_WATCH_MARK", False);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask | PropertyChangeMask);
     for (int i = 0; i < count; ++i)
         XSelectInput(d, static_cast<Window>(std::strtoul(ids[i], nullptr, 0)), SubstructureNotifyMask);
     XSync(d, False);
@@ -95,6 +94,9 @@ int watch(Display* d, int count, char** ids) {
         XNextEvent(d, &ev);
         if (ev.type == CreateNotify) {
             std::printf("create 0x%lx in 0x%lx\n", ev.xcreatewindow.window, ev.xcreatewindow.parent);
+            std::fflush(stdout);
+        } else if (ev.type == PropertyNotify && ev.xproperty.atom == mark) {
+            std::puts("mark");
             std::fflush(stdout);
         }
     }
@@ -125,20 +127,9 @@ int ask_to_close(Display* d, const char* id) {
     return 0;
 }
 
-bool placeholders() {
-    for (std::string_view name : kestro::rt::asset_names()) {
-        if (!name.starts_with("frames/") && name != "banner.bmp") continue;
-        const kestro::rt::Pixels p = kestro::rt::decode_asset(name);
-        for (std::size_t i = 0; i < p.rgba.size(); i += 4)
-            if (p.rgba[i] || p.rgba[i + 1] || p.rgba[i + 2]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]) == "placeholders") return placeholders() ? 0 : 1;
     if (argc < 2) return usage();
     Display* d = XOpenDisplay(nullptr);
     if (!d) {

@@ -30,9 +30,12 @@ fi
 # Where each installed file goes, relative to the prefix.
 expected=(
     bin/kestro
+    bin/kestro-xscreensaver
     libexec/xscreensaver/kestro
+    share/applications/screensavers/kestro.desktop
     share/xscreensaver/config/kestro.xml
     share/man/man6/kestro.6.gz
+    share/man/man1/kestro-xscreensaver.1.gz
     share/doc/kestro/LICENSE
     share/doc/kestro/README.md
     share/doc/kestro/CHANGELOG.md
@@ -45,7 +48,7 @@ found=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
 [ "$found" = "$listed" ] || fail "files under the prefix that the manifest does not list: $(echo $found)"
 
 program=$prefix/bin/kestro hack=$prefix/libexec/xscreensaver/kestro
-for binary in "$program" "$hack"; do
+for binary in "$program" "$hack" "$prefix/bin/kestro-xscreensaver"; do
     [[ $(readelf -S "$binary") != *.symtab* ]] || fail "$binary is not stripped"
 done
 # Both load and run: a command line that is none of the program's own ends it at
@@ -53,9 +56,17 @@ done
 env -u DISPLAY "$program" /x || fail "the installed kestro failed to run"
 st=0; env -u DISPLAY "$hack" -no-such-option 2>/dev/null || st=$?
 [ "$st" -eq 1 ] || fail "the installed hack failed to run (status $st)"
+# The desktop entry names the hack where this install put it.
+entry=$prefix/share/applications/screensavers/kestro.desktop
+grep -qx "Exec=$hack --root" "$entry" || fail "the desktop entry runs: $(grep ^Exec "$entry")"
+desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 page=$prefix/share/man/man6/kestro.6.gz
 [[ $(zcat "$page") == *$'\n.TH KESTRO 6 '* ]] || fail "the manual page is not kestro(6)"
+[[ $(zcat "$prefix/share/man/man1/kestro-xscreensaver.1.gz") == *$'\n.TH KESTRO-XSCREENSAVER 1 '* ]] ||
+    fail "the manual page is not kestro-xscreensaver(1)"
 # man -l with every groff warning on, as lintian renders it.
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=all -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "the manual page draws warnings: $warnings"
+for page in "$page" "$prefix/share/man/man1/kestro-xscreensaver.1.gz"; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=all -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$(basename "$page") draws warnings: $warnings"
+done
 echo "PASS"

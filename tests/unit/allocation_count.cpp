@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Replaces the global operator new and delete to count live allocations, so a
-// test can show that repeated work leaves nothing behind.
+// test can show that repeated work leaves nothing behind, and all allocations,
+// so it can show that work allocates nothing at all.
 #include "allocation_count.h"
 
 #include <atomic>
@@ -9,13 +10,16 @@
 
 namespace {
 std::atomic<long> live{0};
+std::atomic<long> made{0};
 }
 
 long live_allocations() { return live; }
+long allocations_made() { return made; }
 
 void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) {
         ++live;
+        ++made;
         return p;
     }
     throw std::bad_alloc();
@@ -27,7 +31,7 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     void* p = std::malloc(n ? n : 1);
-    if (p) ++live;
+    if (p) ++live, ++made;
     return p;
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }

@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "runtime/common/assets.h"
 #include "runtime/common/pixels.h"
+#include "runtime/common/sprite_scene.h"
 #include "runtime/sim/sim_platform.h"
 #include "runtime/sim/sim_window.h"
 #include "saver/saver_layout.h"
@@ -68,18 +71,28 @@ std::vector<Phase> first_cycle() {
     return phases;
 }
 
-// What the window shows: its visible sprites, bottom of the stacking order first.
+// The preview's surface for a window's sprites: an image of the screen. Only
+// whole screens are drawn, so a picture is pasted whole and the image clips it.
+class ImageBlitter final : public rt::Blitter {
+public:
+    explicit ImageBlitter(Image& image) : image_(image) {}
+    void fill(std::span<const rt::PixelRect> rects, rt::Color c) override {
+        for (const rt::PixelRect& r : rects) image_.fill(r.x, r.y, r.w, r.h, {c.r, c.g, c.b});
+    }
+    void blit(const rt::Picture& picture, const rt::PixelRect& at, const rt::PixelRect&) override {
+        image_.paste(static_cast<const rt::DecodedPicture&>(picture).pixels(), at.x, at.y, 1);
+    }
+
+private:
+    Image& image_;
+};
+
+// What the window shows, drawn as every binding draws it.
 Image render(sim::SimWindow& w) {
     Image screen(kScreenW, kScreenH, {0, 0, 0});
-    const auto& elements = w.layout().elements;
-    for (std::size_t i = elements.size(); i-- > 0;) {
-        if (elements[i].kind != rt::ElementKind::sprite) continue;
-        const rt::Sprite& sprite = w.sprite(i);
-        if (!sprite.visible()) continue;
-        const auto* picture = dynamic_cast<const sim::SimPicture*>(sprite.picture().get());
-        screen.paste(picture->pixels(), rt::to_pixels(sprite.left()),
-                     rt::to_pixels(sprite.top()), 1);
-    }
+    ImageBlitter blitter(screen);
+    const rt::SpriteScene scene(w.sprites(), w.sprite_elements(), w.layout().back);
+    scene.draw(blitter, {0, 0, kScreenW, kScreenH});
     return screen;
 }
 

@@ -17,7 +17,9 @@ git ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
     tar --null -T - -cf - | tar -x -C "$work/kestro"
 
-# dpkg-buildpackage writes the package beside the source folder, into $work.
+# dpkg-buildpackage writes the package beside the source folder, into $work. Its files' times
+# are the release's (dpkg otherwise takes debian/changelog's).
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(cmake -P cmake/source_date_epoch.cmake)}
 (cd "$work/kestro" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1) ||
     { tail -n 40 "$work/build.log" >&2; echo "dpkg-buildpackage failed" >&2; exit 1; }
 deb=$(find "$work" -maxdepth 1 -name 'kestro_*.deb')

@@ -2,8 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Writes kestro-web-VERSION.zip into DIST_DIR: the web page (the files of the web
 # build's site/ folder: the page, its modules, kestro.wasm) in one folder, ready
-# to serve as static files. VERSION is the
-# project's version in CMakeLists.txt.
+# to serve as static files. VERSION is the project's version in CMakeLists.txt.
 set -euo pipefail
 dist=$(realpath -m "${1:?usage: tools/release/web.sh DIST_DIR}")
 cd "$(dirname "$0")/../.."
@@ -20,6 +19,7 @@ trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/$name"
 cp build/web/site/* "$stage/$name/"
 mkdir -p "$dist"
-rm -f "$dist/$name.zip"
-(cd "$stage" && python3 -m zipfile -c "$dist/$name.zip" "$name")
+# Entries at the release's time, in a fixed order, with fixed modes: the same page, the same zip.
+epoch=${SOURCE_DATE_EPOCH:-$(cmake -P cmake/source_date_epoch.cmake)}
+python3 tools/reproducible_zip.py --time "$epoch" "$dist/$name.zip" "$stage" "$name"
 echo "$dist/$name.zip"

@@ -11,7 +11,8 @@
 // always runs. The per-user rule of the standalone kestro does not apply.
 //
 // Ends as the saver ends, on SIGTERM, SIGINT or SIGHUP, when its window goes
-// away (status 0), and with a message and status 1 on a wrong command line, a
+// away (status 0), after printing its usage (-help) or version (-version)
+// with status 0, and with a message and status 1 on a wrong command line, a
 // display that cannot be opened, a window that cannot be drawn on, or any
 // other X error.
 #include <cerrno>   // program_invocation_short_name
@@ -61,13 +62,6 @@ public:
     void join() override {}
 };
 
-[[noreturn]] void run_saver(fltk::FltkPlatform& platform) {
-    const auto program = rt::make_program(platform);
-    program->Main();
-    if (!program->has_window()) platform.end_program(rt::EndCause::no_window);
-    platform.run();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +70,11 @@ int main(int argc, char** argv) {
     // hack silently before Xlib could report the loss (x_errors.h).
     std::signal(SIGPIPE, SIG_IGN);
     const HackOptions options = fltk::parse_hack_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.answer != HackOptions::Answer::none) {
+        std::fputs(options.answer == HackOptions::Answer::help ? fltk::kHackUsage : "kestro " KESTRO_PROJECT_VERSION "\n",
+                   stdout);
+        return 0;
+    }
     if (!options.error.empty()) {
         std::fprintf(stderr, "%s: %s\n%s", program_invocation_short_name, options.error.c_str(), fltk::kHackUsage);
         return 1;
@@ -88,7 +87,7 @@ int main(int argc, char** argv) {
         const fltk::OwnWindow own{"Kestro", kOwnWindowWidth, kOwnWindowHeight};
         Alone alone;
         fltk::FltkPlatform platform(saver, alone, {nullptr, own});
-        run_saver(platform);
+        platform.run();
     }
     auto host = fltk::ForeignWindow::open(target_window(options));
     // The lock is the server's, however the display was spelt.
@@ -96,5 +95,5 @@ int main(int argc, char** argv) {
     fltk::WindowLock lock({env("XDG_RUNTIME_DIR"), env("TMPDIR")}, fltk::x_server_name(display).value_or(display),
                           host->id());
     fltk::FltkPlatform platform(saver, lock, {std::move(host), std::nullopt});
-    run_saver(platform);
+    platform.run();
 }

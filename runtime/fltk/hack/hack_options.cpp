@@ -10,10 +10,13 @@ namespace kestro::fltk {
 
 const char* const kHackUsage =
     "usage: kestro [-root | -window | -window-id ID] [-display DPY]\n"
+    "       kestro -help | -version\n"
     "  -root           draw into $XSCREENSAVER_WINDOW, or the root window without it\n"
     "  -window         draw into a window of its own (the default)\n"
     "  -window-id ID   draw into the window ID, in hexadecimal (0x...) or decimal\n"
     "  -display DPY    the X display to use\n"
+    "  -help           print this usage\n"
+    "  -version        print the version\n"
     "Options may also be written with two hyphens.\n";
 
 HackOptions parse_hack_options(const std::vector<std::string>& args) {
@@ -24,7 +27,11 @@ HackOptions parse_hack_options(const std::vector<std::string>& args) {
         std::string_view option = args[i];
         if (option.starts_with("--")) option.remove_prefix(1);
         const bool has_value = i + 1 < args.size();
-        if (option == "-root") {
+        if (option == "-help" || option == "-version") {
+            // The first of them counts; the rest of the line is not looked at.
+            o.answer = option == "-help" ? HackOptions::Answer::help : HackOptions::Answer::version;
+            return o;
+        } else if (option == "-root") {
             own_window_or_root = HackOptions::Place::root;
         } else if (option == "-window") {
             own_window_or_root = HackOptions::Place::own_window;

@@ -7,6 +7,8 @@
 //   -window-id ID    draw into the window ID ("0x" and hexadecimal, or
 //                    decimal); wins over -root, -window and the variable
 //   -display DPY     the X display, in place of $DISPLAY
+//   -help            print the usage and end
+//   -version         print the version and end
 //
 // Every option may be written with two hyphens as well: the daemon itself
 // rewrites "-root" to "--root", and the settings program appends
@@ -22,6 +24,8 @@ namespace kestro::fltk {
 
 struct HackOptions {
     enum class Place { own_window, root, window_id };
+    enum class Answer { none, help, version };   // what to print and end with, status 0
+    Answer answer = Answer::none;
     Place place = Place::own_window;
     unsigned long window_id = 0;           // with Place::window_id
     std::optional<std::string> display;
@@ -31,7 +35,7 @@ struct HackOptions {
 // `args`: the arguments after the program name.
 HackOptions parse_hack_options(const std::vector<std::string>& args);
 
-// What to print after an error.
+// The usage: printed for -help, and after an error.
 extern const char* const kHackUsage;
 
 }  // namespace kestro::fltk

@@ -11,18 +11,23 @@
 // from a report of the same place.
 //
 // Query: cmd (the command line, default "/s"), screen=WxH (a fixed screen in
-// device pixels; otherwise the viewport), trace (collect the trace on the real
+// the program's pixels; otherwise the viewport's device pixels divided by the
+// whole part of devicePixelRatio), trace (collect the trace on the real
 // clock). With clock=virtual the program runs on the simulator's virtual clock
 // instead, as kestro-sim does with the same screen, seconds, at=T:EVENT
-// (repeated) and other-copy; either way the trace's lines gather in
-// window.kestroTrace and window.kestroDone turns true when the program ends.
+// (repeated) and other-copy, in a worker (virtual_clock.js); either way the
+// trace's lines gather in window.kestroTrace and window.kestroDone turns true
+// when the program ends. The query is read by kestro-sim's own option parser
+// in the module, so its limits hold in both modes.
 
-import { ProgramExit, compile, instantiate } from './wasm_module.js';
+import { ProgramExit, instantiate } from './wasm_module.js';
 
 const params = new URLSearchParams(location.search);
 const screenBox = document.getElementById('screen');
 const notice = document.getElementById('notice');
 const fullScreen = document.getElementById('full-screen');
+const runAgain = document.getElementById('run-again');
+const caption = document.getElementById('caption');
 const commandLine = params.get('cmd') ?? '/s';
 
 // The most trace lines the virtual-clock mode keeps: a run that writes more is
@@ -39,16 +44,14 @@ class CannotShow extends Error {}
 
 const css = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
 
-// Runs `task` after `delay` ms unless `signal` aborts it first. A task with a
-// delay where the browser has them, as Chromium does: nested timeouts are held
-// back to 4 ms, and a wake that finds a wait a hair short of its end (the
-// page's clock is coarse) must come again at once.
+// Runs `task` after `delay` ms. A task with a delay where the browser has
+// them, as Chromium does: nested timeouts are held back to 4 ms, and a wake
+// that finds a wait a hair short of its end (the page's clock is coarse) must
+// come again at once. Nothing is cancelled: a task that is no longer wanted
+// finds so and returns, which costs less than an AbortController a step.
 const later = globalThis.scheduler?.postTask
-  ? (task, delay, signal) => { scheduler.postTask(task, { delay, signal }).catch(() => {}); }
-  : (task, delay, signal) => {
-    const timeout = setTimeout(task, delay);
-    signal.addEventListener('abort', () => clearTimeout(timeout));
-  };
+  ? (task, delay) => { scheduler.postTask(task, { delay }); }
+  : (task, delay) => { setTimeout(task, delay); };
 
 function startTrace() {
   window.kestroTrace = [];
@@ -60,8 +63,6 @@ function say(message) {
   notice.hidden = false;
 }
 
-// ---- The virtual clock ----------------------------------------------------------
-
 // The query's values become command-line arguments, which cannot hold a NUL:
 // one would end an argument early and start another. The name of the first
 // parameter that holds one, or null.
@@ -69,6 +70,8 @@ function holdingNul() {
   for (const [name, value] of params) if (name.includes('\0') || value.includes('\0')) return name;
   return null;
 }
+
+// ---- The virtual clock ----------------------------------------------------------
 
 function runVirtualClock() {
   startTrace();
@@ -95,7 +98,8 @@ function runVirtualClock() {
     } else finish(`virtual clock: ${count} lines, the last ${window.kestroTrace.at(-1)}`);
   };
   worker.onerror = (e) => finish(`Kestro could not start: ${e.message}`);
-  worker.postMessage({ args, keep: keptLines });
+  window.kestroModule.then((module) => worker.postMessage({ module, args, keep: keptLines }),
+    (e) => finish(`Kestro could not start: ${e}`));
 }
 
 // ---- The real clock ---------------------------------------------------------------
@@ -106,40 +110,68 @@ let fixedScreen = null;
 // Reads ?screen= as kestro-sim reads --screen; throws what it says of a value it refuses.
 async function readScreen() {
   if (!params.has('screen')) return;
-  const probe = await instantiate(() => ({}));
+  const probe = await instantiate(await window.kestroModule, () => ({}));
   probe.writeArgs(['--screen', params.get('screen')]);
   if (probe.exports.kestro_read_options() !== 0) throw new Error(`screen=${params.get('screen')}: ${probe.said()}`);
   fixedScreen = { width: probe.exports.kestro_option_width(), height: probe.exports.kestro_option_height() };
 }
 
-// The screen in device pixels: the one the query fixes, or the viewport's.
+// Device pixels a side to one of the program's pixels: the whole part of the
+// display's density, so pixel art is enlarged by whole pixels and stays crisp.
+const displayScale = () => Math.max(1, Math.floor(devicePixelRatio || 1));
+
+// The screen in the program's pixels: the one the query fixes, or the
+// viewport's device pixels divided by the scale.
 function screenSize() {
   if (fixedScreen) return fixedScreen;
-  const ratio = devicePixelRatio || 1;
-  return { width: Math.round(innerWidth * ratio), height: Math.round(innerHeight * ratio) };
+  const ratio = devicePixelRatio || 1, scale = displayScale();
+  return { width: Math.floor(Math.round(innerWidth * ratio) / scale),
+    height: Math.floor(Math.round(innerHeight * ratio) / scale) };
 }
 
+// The screen's box is laid out in the program's pixels, and scaled as a whole
+// so that each is `scale` device pixels a side; a window's canvas holds device
+// pixels, so nothing is stretched again.
 function fitScreen() {
   const size = screenSize();
   screenBox.style.width = size.width + 'px';
   screenBox.style.height = size.height + 'px';
-  screenBox.style.transform = `scale(${1 / (devicePixelRatio || 1)})`;
+  screenBox.style.transform = `scale(${displayScale() / (devicePixelRatio || 1)})`;
   return size;
 }
+
+// Runs `task` once the frame being drawn now is on the screen.
+const afterNextFrame = (task) => requestAnimationFrame(() => setTimeout(task, 0));
 
 const pageFocused = () => document.hasFocus() && !document.hidden;
 
 // What one run of the program shows: its pictures and windows.
 function makeScreen(run, { text, bytes }) {
-  const pictures = new Map();     // id: a canvas holding the picture
+  const pictures = new Map();     // id: { width, height, rgba } and, once drawn, a canvas holding it
+
+  function pictureCanvas(id) {
+    const picture = pictures.get(id);
+    if (!picture.canvas) {
+      picture.canvas = document.createElement('canvas');
+      picture.canvas.width = picture.width;
+      picture.canvas.height = picture.height;
+      const pixels = new Uint8ClampedArray(picture.rgba.buffer);
+      picture.canvas.getContext('2d').putImageData(new ImageData(pixels, picture.width, picture.height), 0, 0);
+      picture.rgba = null;
+    }
+    return picture.canvas;
+  }
   const windows = new Map();      // id: { box, area, canvas, context, back, elements }
   let painting = null;
 
   function place(w, x, y, width, height) {
     w.box.style.left = x - w.inset.x + 'px';
     w.box.style.top = y - w.inset.y + 'px';
-    w.canvas.width = width;
-    w.canvas.height = height;
+    const scale = displayScale();
+    w.canvas.width = width * scale;
+    w.canvas.height = height * scale;
+    w.canvas.style.width = width + 'px';
+    w.canvas.style.height = height + 'px';
     w.area.style.width = width + 'px';
     w.area.style.height = height + 'px';
     // A canvas beyond the browser's limits (Chromium's: about 2^28 pixels)
@@ -190,14 +222,12 @@ function makeScreen(run, { text, bytes }) {
   return {
     screen_width: () => screenSize().width,
     screen_height: () => screenSize().height,
+    scale: displayScale,
     has_focus: () => (pageFocused() ? 1 : 0),
+    // Kept as pixels until first drawn: the saver's first picture comes
+    // before the forty it may show later.
     picture(id, width, height, at) {
-      const canvas = document.createElement('canvas');
-      canvas.width = width;
-      canvas.height = height;
-      const pixels = new Uint8ClampedArray(bytes().slice(at, at + width * height * 4).buffer);
-      canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
-      pictures.set(id, canvas);
+      pictures.set(id, { width, height, rgba: bytes().slice(at, at + width * height * 4) });
     },
     window(id, x, y, width, height, back, framed, titleAt, titleSize, icon, pointer) {
       const box = document.createElement('div');
@@ -206,11 +236,17 @@ function makeScreen(run, { text, bytes }) {
       area.className = 'area';
       area.style.background = css(back);
       const canvas = document.createElement('canvas');
+      if (framed) {
+        canvas.setAttribute('aria-hidden', 'true');   // the dialog's background: its elements say it all
+      } else {
+        canvas.setAttribute('role', 'img');
+        canvas.setAttribute('aria-label', 'Kestro, the screen saver: a little figure pushing a banner, '
+          + 'running, resting and spinning on a black screen');
+      }
       area.append(canvas);
       if (framed) box.append(titleBar(text(titleAt, titleSize)));
       box.append(area);
-      if (pointer >= 0) box.style.cursor = `url(${pictures.get(pointer).toDataURL()}) 0 0, none`;
-      if (icon >= 0) document.getElementById('icon').href = pictures.get(icon).toDataURL();
+      if (pointer >= 0) box.style.cursor = `url(${pictureCanvas(pointer).toDataURL()}) 0 0, none`;
       screenBox.append(box);
       // Where the working area lies inside the box: below the title bar, inside the border.
       const inset = framed ? { x: area.offsetLeft + box.clientLeft, y: area.offsetTop + box.clientTop } : { x: 0, y: 0 };
@@ -241,16 +277,21 @@ function makeScreen(run, { text, bytes }) {
       if (isDefault) node.focus();
     },
     paint(id, x, y, width, height) {
-      const w = windows.get(id);
-      painting = w.context;
+      painting = windows.get(id).context;
       painting.save();
       painting.beginPath();
       painting.rect(x, y, width, height);
       painting.clip();
-      painting.fillStyle = w.back;
+    },
+    paint_fill(x, y, width, height, colour) {
+      painting.fillStyle = css(colour);
       painting.fillRect(x, y, width, height);
     },
-    paint_picture(id, x, y) { painting.drawImage(pictures.get(id), x, y); },
+    paint_picture(id, x, y, scale) {
+      const picture = pictureCanvas(id);
+      painting.imageSmoothingEnabled = false;   // enlarged pixel art stays crisp
+      painting.drawImage(picture, x, y, picture.width * scale, picture.height * scale);
+    },
     paint_done() { painting.restore(); },
   };
 }
@@ -263,7 +304,7 @@ class RealClockRun {
     this.shown = false;        // a window was shown
     this.showsSaver = false;   // one that covers the screen
     this.cause = null;
-    this.timer = null;
+    this.wanted = 0;           // the number of the one wake wanted; earlier ones return
   }
 
   // `pointer`: where the pointer was last seen, if anywhere.
@@ -271,8 +312,9 @@ class RealClockRun {
     startTrace();
     screenBox.replaceChildren();
     fitScreen();
+    this.ratio = devicePixelRatio;
     const traced = params.has('trace');
-    this.module = await instantiate((memory) => ({
+    this.module = await instantiate(await window.kestroModule, (memory) => ({
       ...makeScreen(this, memory),
       now_ms: () => performance.now(),
       trace_line: (at, size) => window.kestroTrace.push(memory.text(at, size)),
@@ -291,7 +333,7 @@ class RealClockRun {
       code();
     } catch (e) {
       this.live = false;
-      this.timer?.abort();
+      ++this.wanted;
       window.kestroDone = true;
       if (e instanceof ProgramExit) this.onEnd(this.cause);
       else if (e instanceof CannotShow) this.onEnd(null, `Kestro stopped: ${e.message}.`);
@@ -300,14 +342,21 @@ class RealClockRun {
   }
 
   schedule(deadline) {
-    this.timer?.abort();
-    this.timer = null;
+    const wake = ++this.wanted;
     if (deadline < 0) return;
-    this.timer = new AbortController();
-    later(() => this.wake(), Math.max(0, deadline - performance.now()), this.timer.signal);
+    later(() => { if (wake === this.wanted) this.wake(); }, Math.max(0, deadline - performance.now()));
   }
 
-  wake() { this.call(() => this.schedule(this.module.exports.kestro_run())); }
+  wake() {
+    // A zoom, or the window moved to another monitor, changes the density
+    // without always changing the viewport's size; the page looks at every wake.
+    if (devicePixelRatio !== this.ratio) {
+      this.ratio = devicePixelRatio;
+      this.screenChanged();
+      return;
+    }
+    this.call(() => this.schedule(this.module.exports.kestro_run()));
+  }
 
   // A click names its push button (-1: the default one); a pointer report its place.
   post(input, a = -1, b = 0) {
@@ -329,7 +378,8 @@ function runRealClock() {
   let run = null;
   let focused = pageFocused();
   let pointer = null;          // where the pointer was last seen, told to each run at its start
-  let downSinceEnd = false;    // a button went down after the end: its click runs it again
+  let pressedSinceEnd = false;   // a key or button went down after the end: its click runs it again
+  let captioned = false;
 
   let fault = null;
   const live = () => run && run.live;
@@ -337,20 +387,38 @@ function runRealClock() {
   const offerFullScreen = () => {
     fullScreen.hidden = !run?.showsSaver || !!fault || !!document.fullscreenElement;
   };
+  // What Kestro is and how it ends, once, over the saver's first moments.
+  const showCaption = () => {
+    if (captioned || !run.showsSaver) return;
+    captioned = true;
+    caption.hidden = false;
+  };
+  caption.addEventListener('animationend', () => { caption.hidden = true; });
+  const touch = navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
   const onEnd = (cause, failure) => {
     fault = failure;
     offerFullScreen();
     for (const box of screenBox.children) box.style.cursor = '';   // the pointer back, to click
     if (fault) say(fault);
     else if (!run.shown) say(`The command line "${commandLine}" opens no window, so Kestro ended at once.`);
-    else say('ended — click to run again');
+    else {
+      say(touch ? 'ended — click or tap to run again' : 'ended — click to run again');
+      runAgain.hidden = false;
+      runAgain.focus();   // Enter or Space runs it again
+    }
   };
   const start = () => {
     notice.hidden = true;
-    downSinceEnd = false;
+    runAgain.hidden = true;
+    pressedSinceEnd = false;
     fault = null;
     run = new RealClockRun(onEnd);
-    run.start(pointer).then(offerFullScreen, (e) => say(`Kestro could not start: ${e}`));
+    // The saver's first picture goes to the screen first; what the page
+    // offers and says over it comes with the next frame.
+    run.start(pointer).then(() => afterNextFrame(() => {
+      offerFullScreen();
+      showCaption();
+    }), (e) => say(`Kestro could not start: ${e}`));
   };
 
   const focusChanged = () => {
@@ -363,13 +431,18 @@ function runRealClock() {
   document.addEventListener('visibilitychange', focusChanged);
 
   addEventListener('keydown', (e) => {
-    if (!live()) return;
-    if (run.showsSaver) e.preventDefault();   // no scrolling, no focus moving: every key is input
+    if (!live()) {
+      pressedSinceEnd = true;
+      return;
+    }
+    // Every key is input, and none scrolls; Tab still moves the focus, so the
+    // keyboard reaches the full-screen button.
+    if (run.showsSaver && e.key !== 'Tab') e.preventDefault();
     run.post(Input.keyDown);
   });
   addEventListener('pointerdown', (e) => {
     if (!live()) {
-      downSinceEnd = true;
+      pressedSinceEnd = true;
       return;
     }
     if (run.showsSaver) e.preventDefault();
@@ -381,19 +454,31 @@ function runRealClock() {
     pointer = { x: e.screenX, y: e.screenY };
     if (live()) run.post(Input.pointerAt, pointer.x, pointer.y);
   });
-  addEventListener('click', () => {
-    if (!live() && downSinceEnd && run.shown && !fault) start();
-  });
+  const startAgain = () => {
+    if (!live() && pressedSinceEnd && run.shown && !fault) start();
+  };
+  addEventListener('click', startAgain);
   addEventListener('resize', () => { if (live()) run.screenChanged(); });
 
-  // The full-screen button is not part of the saver: what happens on it is no input.
-  for (const type of ['pointerdown', 'pointermove', 'keydown', 'click']) {
-    fullScreen.addEventListener(type, (e) => e.stopPropagation());
+  // The controls are not part of the saver: a click on one, or the Enter or
+  // Space that presses it, is no input; other keys count wherever the focus
+  // is. A key or button that goes down on them after the end still counts
+  // for running it again, so the key that ended it does not (Space clicks a
+  // button when it comes up).
+  const presses = (e) => e.type !== 'keydown' || e.key === 'Enter' || e.key === ' ';
+  for (const control of [fullScreen, runAgain]) {
+    for (const type of ['pointerdown', 'pointermove', 'keydown', 'click']) {
+      control.addEventListener(type, (e) => {
+        if (type !== 'pointermove' && type !== 'click' && !live()) pressedSinceEnd = true;
+        if (presses(e)) e.stopPropagation();
+      });
+    }
   }
   fullScreen.addEventListener('click', () => {
     document.documentElement.requestFullscreen().catch(() => {});
     if (!live()) start();
   });
+  runAgain.addEventListener('click', startAgain);
   document.addEventListener('fullscreenchange', offerFullScreen);
 
   start();
@@ -407,11 +492,12 @@ function refuse(why) {
 }
 
 const nul = holdingNul();
-if (nul !== null) {
+if (location.protocol === 'file:') {
+  // Nothing loads from disk; the page itself says how to serve it.
+} else if (nul !== null) {
   refuse(`the link's "${nul}" holds a NUL character (%00), which no command line can hold.`);
 } else if (params.get('clock') === 'virtual') {
   runVirtualClock();
 } else {
-  compile();   // the download starts while the screen is read
   readScreen().then(runRealClock, (e) => refuse(e.message));
 }

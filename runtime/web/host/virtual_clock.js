@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The page's virtual-clock mode, in a worker of its own: a run of a virtual
 // day takes seconds and writes a gigabyte of trace, so it must neither hold
-// up the page nor fill its memory. The page posts { args, keep }: kestro-sim's
-// arguments and the most trace lines it keeps. The worker posts the lines in
+// up the page nor fill its memory. The page posts { module, args, keep }: the
+// compiled module, kestro-sim's arguments and the most trace lines it keeps. The worker posts the lines in
 // batches, { lines }, and at last { done } with one of: ended (the program
 // ended), refused (the options cannot be read, and why), cut (the trace came
 // to `keep` lines and the run was stopped there), fault (and what it said).
@@ -14,14 +14,14 @@ const batchLines = 5000;
 // Thrown out of the module's trace_line: stops the run where the trace is cut.
 class TraceCut {}
 
-async function simulate(args, keep) {
+async function simulate(module, args, keep) {
   let batch = [];
   let kept = 0;
   const flush = () => {
     if (batch.length) postMessage({ lines: batch });
     batch = [];
   };
-  const run = await instantiate(({ text }) => ({
+  const run = await instantiate(module, ({ text }) => ({
     trace_line(at, size) {
       if (kept === keep) throw new TraceCut();
       batch.push(text(at, size));
@@ -43,6 +43,6 @@ async function simulate(args, keep) {
   }
 }
 
-onmessage = ({ data: { args, keep } }) => {
-  simulate(args, keep).then((done) => postMessage({ done }), (e) => postMessage({ done: { fault: String(e) } }));
+onmessage = ({ data: { module, args, keep } }) => {
+  simulate(module, args, keep).then((done) => postMessage({ done }), (e) => postMessage({ done: { fault: String(e) } }));
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The web module (kestro.wasm) as the page and its virtual-clock worker load
-// it: compiled once, then one instance a run, with the little of WASI the
-// module uses. MIT License, (c) The Kestro Authors.
+// The web module (kestro.wasm) as the page and its virtual-clock worker run
+// it: one instance a run of the module the page compiled (index.html), with
+// the little of WASI the module uses. MIT License, (c) The Kestro Authors.
 
 // Ending the program: thrown out of the module's proc_exit, so it unwinds
 // whatever call of the module was running.
@@ -9,23 +9,10 @@ export class ProgramExit {
   constructor(code) { this.code = code; }
 }
 
-let compiled = null;
-
-// Compiled while it downloads where the server says it is WebAssembly
-// (application/wasm), as python3 -m http.server does; after it elsewhere.
-export function compile() {
-  compiled ??= fetch(new URL('kestro.wasm', import.meta.url)).then((response) => {
-    if (!response.ok) throw new Error(`kestro.wasm: ${response.status} ${response.statusText}`);
-    return WebAssembly.compileStreaming(response.clone())
-      .catch(() => response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
-  });
-  return compiled;
-}
-
-// One instance of the module, that is one run of the program. `makeImports`
-// makes the host functions of runtime/web/host_imports.h, given readers of the
-// instance's memory.
-export async function instantiate(makeImports) {
+// One instance of the compiled `module`, that is one run of the program.
+// `makeImports` makes the host functions of runtime/web/host_imports.h, given
+// readers of the instance's memory.
+export async function instantiate(module, makeImports) {
   let memory = null;
   const decoder = new TextDecoder();
   const bytes = () => new Uint8Array(memory.buffer);
@@ -55,7 +42,6 @@ export async function instantiate(makeImports) {
     fd_close() { return 0; },
     fd_seek() { return 70; },   // ESPIPE: nothing is seekable
   };
-  const module = await compile();
   const kestro = makeImports({ text, bytes });
   // A mode gives only the host functions it uses; the others are faults.
   for (const { module: from, name } of WebAssembly.Module.imports(module)) {

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// Drawing a window's sprites with plain Xlib requests, for the saver's own
+// window and for a window another program lends it.
+//
+// Each picture goes to the server once, before the first step (prepare), as
+// a pixmap the size it is drawn at (enlarged nearest-neighbour when the scale
+// is above 1), with a one-bit mask where some of its pixels are clear; a step
+// then costs a copy per sprite and one fill for the background it uncovered.
+// No region is made and nothing is allocated on a step. Requests are written
+// to the target straight away; the caller flushes.
+//
+// Limits: TrueColor visuals only. A pixel that is partly transparent shows
+// when its alpha is at least one half and is clear otherwise.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <map>
+#include <optional>
+#include <span>
+
+#include "runtime/common/blitter.h"
+#include "runtime/common/pixels.h"
+#include "runtime/runtime.h"
+
+namespace kestro::fltk {
+
+class XBlitter final : public rt::Blitter {
+public:
+    // `target` is a window of `display` with this visual and depth.
+    XBlitter(Display* display, ::Window target, Visual* visual, int depth);
+    ~XBlitter() override;
+    XBlitter(const XBlitter&) = delete;
+    XBlitter& operator=(const XBlitter&) = delete;
+
+    void fill(std::span<const rt::PixelRect> rects, rt::Color colour) override;
+    void blit(const rt::Picture& picture, const rt::PixelRect& at, const rt::PixelRect& part) override;
+    void prepare(const rt::Picture& picture) override { upload(picture); }
+
+protected:
+    void rescaled() override { forget_pictures(); }
+
+private:
+    struct Uploaded {
+        Pixmap pixels = None;
+        GC masked = nullptr;   // draws through the picture's mask; null: every pixel shows
+    };
+    const Uploaded& upload(const rt::Picture& picture);
+    void forget_pictures();
+    unsigned long pixel(rt::Color c) const;
+
+    Display* display_;
+    ::Window target_;
+    Visual* visual_;
+    int depth_;
+    GC gc_;
+    std::optional<rt::Color> foreground_;   // of gc_, as last set
+    std::map<const rt::Picture*, Uploaded> uploaded_;   // pictures live as long as their window
+    std::array<XRectangle, 32> rects_{};   // one fill request's rectangles
+};
+
+}  // namespace kestro::fltk

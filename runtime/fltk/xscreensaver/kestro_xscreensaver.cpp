@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+// kestro-xscreensaver add | remove: puts Kestro into the user's xscreensaver
+// list of hacks, or takes it out, and says in one line what it did. No
+// package may change that list (it lives in ~/.xscreensaver, or, while the user
+// has none, in xscreensaver's app-defaults file), so this is the one step a
+// user takes after installing.
+//
+// Status 0 when done (or nothing was to do), 1 when the file was left as it is
+// (unreadable, not xscreensaver's, not writable), 2 on a wrong command line.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "runtime/fltk/xscreensaver/programs_list.h"
+#include "runtime/fltk/xscreensaver/settings_file.h"
+
+namespace {
+
+using namespace kestro::hosts;
+using Outcome = ListEdit::Outcome;
+
+// Where Debian's xscreensaver keeps its defaults, the system's list among them.
+constexpr const char* kAppDefaults = "/etc/X11/app-defaults/XScreenSaver";
+
+constexpr const char* kUsage =
+    "usage: kestro-xscreensaver add | remove\n"
+    "  add      put Kestro (\"kestro --root\") into your xscreensaver list of hacks,\n"
+    "           in ~/.xscreensaver; without that file, write one that holds\n"
+    "           xscreensaver's own list and Kestro, and no other setting\n"
+    "  remove   take Kestro out of that list again\n"
+    "Only the list changes. A running xscreensaver reads the file again when it\n"
+    "changes, so Kestro is in its list without a restart.\n";
+
+constexpr const char* kPickedUp = "; a running xscreensaver picks the change up by itself";
+
+std::string settings_path() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.xscreensaver";
+    const passwd* user = getpwuid(getuid());
+    return std::string(user && user->pw_dir ? user->pw_dir : ".") + "/.xscreensaver";
+}
+
+int left_as_it_is(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "kestro-xscreensaver: %s was left as it is: %s\n", path.c_str(), why.c_str());
+    return 1;
+}
+
+std::string read_app_defaults(std::string& error) {
+    const SettingsFile defaults = read_settings(kAppDefaults);
+    if (!defaults.error.empty()) error = defaults.error;
+    else if (!defaults.exists) error = std::string(kAppDefaults) + " is missing: is xscreensaver installed?";
+    return defaults.text;
+}
+
+int run(bool adding) {
+    const std::string path = settings_path();
+    const SettingsFile file = read_settings(path);
+    if (!file.error.empty()) return left_as_it_is(path, file.error);
+    if (!adding && !file.exists) {
+        std::printf("Kestro is not in your xscreensaver list (there is no %s): nothing changed\n", path.c_str());
+        return 0;
+    }
+    std::string defaults_error;
+    const std::string app_defaults = adding ? read_app_defaults(defaults_error) : std::string();
+    if (!defaults_error.empty()) return left_as_it_is(path, defaults_error);
+    const ListEdit edit = adding ? add_kestro(file.text, app_defaults) : remove_kestro(file.text);
+    if (!edit.error.empty()) return left_as_it_is(file.path, edit.error);
+
+    switch (edit.outcome) {
+    case Outcome::already_there:
+        std::printf("Kestro is already in the list of %s%s: nothing changed\n", file.path.c_str(),
+                    edit.switched_off ? ", switched off (tick it in xscreensaver-settings)" : "");
+        return 0;
+    case Outcome::not_there:
+        std::printf("Kestro is not in the list of %s: nothing changed\n", file.path.c_str());
+        return 0;
+    case Outcome::added:
+    case Outcome::removed:
+        break;
+    }
+    if (const auto error = replace_settings(file, edit.text); !error.empty()) return left_as_it_is(file.path, error);
+    if (edit.outcome == Outcome::removed)
+        std::printf("Removed Kestro from the list of %s%s\n", file.path.c_str(), kPickedUp);
+    else if (file.exists)
+        std::printf("Added Kestro to the list of %s%s\n", file.path.c_str(), kPickedUp);
+    else
+        std::printf("Wrote %s: xscreensaver's own list of hacks and Kestro%s\n", file.path.c_str(), kPickedUp);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view command = argc == 2 ? argv[1] : "";
+    if (command == "--help" || command == "-help" || command == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command == "add" || command == "remove") return run(command == "add");
+    std::fputs("kestro-xscreensaver: wrong command line\n", stderr);
+    std::fputs(kUsage, stderr);
+    return 2;
+}

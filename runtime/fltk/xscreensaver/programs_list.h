@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+// Kestro's entry in the "programs:" list of an xscreensaver settings file
+// (~/.xscreensaver), edited as text: the list is one X resource spread over
+// continuation lines, one hack a line, each ended by the two characters "\n"
+// and, but for the last, a backslash that continues the resource:
+/*
+   programs:                                      \
+                   maze --root                    \n\
+   - GL:           superquadrics --root           \n\
+                   kestro --root                  \n
+*/
+// A leading "-" switches an entry off, a word and a colon ("GL:") names the
+// visual it wants, a quoted string its name in the settings program.
+//
+// Only the list's own lines change; every other byte stays. Adding writes one
+// line of its own, laid out as the settings program lays out its entries, and
+// removing it gives back the text that was there before, byte for byte. A
+// Kestro entry that shares a line with other entries (a list written by hand)
+// is removed by writing the list out again, one entry a line.
+//
+// Limits: the last "programs:" resource of the file is the one edited, as the
+// daemon takes the last; a text that is not an xscreensaver settings file (a
+// list cut off at the end of the file, control bytes, carriage returns
+// included, which the daemon would read as part of its entries) is refused.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestro::hosts {
+
+// Kestro's entry as the daemon's own list writes its hacks.
+inline constexpr std::string_view kKestroEntry = "kestro --root";
+
+struct ListEdit {
+    enum class Outcome { added, already_there, removed, not_there };
+    Outcome outcome = Outcome::not_there;
+    bool switched_off = false;   // already_there: Kestro is listed, but switched off
+    std::string text;            // the whole new text; the old one when nothing changed
+    std::string error;           // not empty: the text was refused, and why; nothing else is set
+};
+
+// `settings`: the whole text of a settings file. A file without a list gets one
+// from `system_list` (see settings_from_system_list) with Kestro added.
+ListEdit add_kestro(std::string_view settings, std::string_view app_defaults);
+ListEdit remove_kestro(std::string_view settings);
+
+// A settings file that holds only the system's list, the "*programs:"
+// resource of xscreensaver's app-defaults file (`app_defaults`, its whole
+// text), under the name the user's file gives it. Every other setting is left
+// out, so it keeps its default. Sets `error` when there is no such list.
+ListEdit settings_from_system_list(std::string_view app_defaults);
+
+}  // namespace kestro::hosts

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/fltk/xscreensaver/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace kestro::hosts {
+namespace {
+
+constexpr int kMaxLinks = 40;
+
+std::string system_error(const std::string& doing) { return doing + ": " + std::strerror(errno); }
+
+std::string folder_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows links to the file itself, which need not exist yet.
+bool follow_links(std::string& path, std::string& error) {
+    for (int i = 0; i < kMaxLinks; ++i) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1);
+        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
+            error = system_error("cannot read the link " + path);
+            return false;
+        }
+        const std::string to(target.data(), static_cast<std::size_t>(n));
+        path = to.starts_with('/') ? to : folder_of(path) + "/" + to;
+    }
+    error = path + ": too many links";
+    return false;
+}
+
+bool write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The new file's owner and mode: the old file's, or what the umask gives.
+bool take_over_identity(int fd, const SettingsFile& file, std::string& error) {
+    mode_t mode = 0;
+    if (file.exists) {
+        struct stat old {}, made {};
+        if (stat(file.path.c_str(), &old) != 0 || fstat(fd, &made) != 0) {
+            error = system_error("cannot look at " + file.path);
+            return false;
+        }
+        if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0) {
+            error = system_error("cannot give the new file the owner of " + file.path);
+            return false;
+        }
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(fd, mode) != 0) {
+        error = system_error("cannot give the new file its mode");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SettingsFile read_settings(const std::string& path) {
+    SettingsFile file;
+    file.path = path;
+    if (!follow_links(file.path, file.error)) return file;
+    const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) file.error = system_error("cannot read " + file.path);
+        return file;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        file.error = file.path + " is not a plain file";
+        close(fd);
+        return file;
+    }
+    file.exists = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) file.error = system_error("cannot read " + file.path);
+        if (n <= 0) break;
+        file.text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return file;
+}
+
+std::string replace_settings(const SettingsFile& file, std::string_view text) {
+    std::string beside = file.path + ".kestro-XXXXXX";
+    const int fd = mkostemp(beside.data(), O_CLOEXEC);
+    if (fd < 0) return system_error("cannot write a new file beside " + file.path);
+    std::string error;
+    if (!write_all(fd, text)) error = system_error("cannot write " + beside);
+    if (error.empty()) take_over_identity(fd, file, error);
+    if (error.empty() && fsync(fd) != 0) error = system_error("cannot write " + beside);
+    if (close(fd) != 0 && error.empty()) error = system_error("cannot write " + beside);
+    if (error.empty() && rename(beside.c_str(), file.path.c_str()) != 0)
+        error = system_error("cannot rename the new file over " + file.path);
+    if (!error.empty()) unlink(beside.c_str());
+    return error;
+}
+
+}  // namespace kestro::hosts

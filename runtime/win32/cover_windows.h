@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// Black windows over every monitor but the primary one, which the saver
+// window covers, so no monitor keeps showing the desktop while it runs.
+//
+// A cover is a top-most popup that is never activated (WS_EX_NOACTIVATE, and
+// a click asks for no activation either), so it takes neither the focus nor
+// the foreground from the saver, and the saver hears of no focus change. It
+// shows the saver's pointer, and hands its key presses, clicks and pointer
+// moves to the saver window, which counts them as its own.
+//
+// Limits: keys reach a cover only in the moment before the saver is
+// activated; afterwards they go to the saver, which has the focus.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace kestro::win32 {
+
+class Win32Window;
+
+class CoverWindows {
+public:
+    // `pointer`: the saver's pointer, or null for the usual arrow.
+    CoverWindows(HINSTANCE instance, Win32Window& saver, HCURSOR pointer);
+    ~CoverWindows();
+    CoverWindows(const CoverWindows&) = delete;
+    CoverWindows& operator=(const CoverWindows&) = delete;
+
+    // Shows one cover on each of these areas (screen pixels), reusing the
+    // covers already shown and destroying those left over.
+    void cover(const std::vector<RECT>& areas);
+
+private:
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+    HINSTANCE instance_;
+    Win32Window& saver_;
+    HCURSOR pointer_;
+    std::vector<HWND> windows_;
+};
+
+}  // namespace kestro::win32

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/win32/dpi.h"
+
+#include "runtime/common/display_scale.h"
+
+namespace kestro::win32 {
+namespace {
+
+template <typename Fn>
+Fn look_up(const wchar_t* library, const char* name) {
+    // Loaded once and kept: a second load only counts a reference.
+    const HMODULE module = LoadLibraryW(library);
+    return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+UINT system_dpi() {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return UINT(dpi);
+}
+
+}  // namespace
+
+int monitor_scale(HMONITOR monitor) {
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    const auto get_dpi_for_monitor = look_up<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
+    constexpr int kEffectiveDpi = 0;   // MDT_EFFECTIVE_DPI: the DPI the user set for the monitor
+    UINT x = 0, y = 0;
+    if (!get_dpi_for_monitor || get_dpi_for_monitor(monitor, kEffectiveDpi, &x, &y) != S_OK) x = system_dpi();
+    return rt::scale_for_dpi(x);
+}
+
+int window_scale(HWND window) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    const auto get_dpi_for_window = look_up<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+    if (get_dpi_for_window) {
+        if (const UINT dpi = get_dpi_for_window(window)) return rt::scale_for_dpi(dpi);
+    }
+    return monitor_scale(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY));
+}
+
+int primary_scale() { return monitor_scale(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
+
+}  // namespace kestro::win32

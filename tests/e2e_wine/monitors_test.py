@@ -1,0 +1,170 @@
+# SPDX-License-Identifier: MIT
+"""Kestro.scr ("/s") on two monitors of different sizes side by side, a 1024x768
+primary and an 800x600 to its right, over a red desktop: the saver window takes
+the primary, a black cover the other; no desktop pixel shows on either, the
+figure stays on the primary, and input over the cover counts once, as on the
+saver, without restarting it.
+
+The monitors are RandR monitors set on the Xvfb, which its Xinerama reports as
+two heads; Wine reads Xinerama's heads when told not to use XRandR.
+
+usage: monitors_test.py   (environment: see wine_harness.settings)
+"""
+import os
+import subprocess
+import unittest
+
+import wine_harness
+
+PRIMARY, SECOND = (0, 0, 1024, 768), (1024, 0, 800, 600)
+SCREEN = (PRIMARY[2] + SECOND[2], PRIMARY[3])
+FRAME = (55, 53)   # the largest animation frame, in pixels
+X11_DRIVER = r"HKCU\Software\Wine\X11 Driver"
+
+
+def rows(shot, box):
+    """The RGB bytes of each row of the box (x, y, width, height)."""
+    x, y, w, h = box
+    for row in range(y, y + h):
+        start = 3 * (row * shot.width + x)
+        yield shot.rgb[start:start + 3 * w]
+
+
+def red_pixels(shot, box):
+    return sum(sum(1 for r, g, b in zip(row[0::3], row[1::3], row[2::3]) if (r, g, b) == (255, 0, 0))
+               for row in rows(shot, box))
+
+
+def lit(shot, box):
+    return any(row.strip(b"\0") for row in rows(shot, box))
+
+
+def figure_alone(shot):
+    """Something lit on the primary monitor, no larger than a frame: the banner has gone."""
+    crop = wine_harness.Image(PRIMARY[2], PRIMARY[3], b"".join(rows(shot, PRIMARY)))
+    box = crop.lit_box()
+    return box is not None and box[2] <= FRAME[0] and box[3] <= FRAME[1]
+
+
+class TwoMonitors(wine_harness.WineTestCase):
+    screen = SCREEN
+    registry = [(X11_DRIVER, "UseXRandR", "N", "REG_SZ")]
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The automatic monitor gives way to one on the output, the primary.
+        cls.server.tool("xrandr", "--setmonitor", "left", "1024/270x768/200+0+0", "screen")
+        cls.server.tool("xrandr", "--setmonitor", "right", "800/210x600/160+1024+0", "none")
+        cls.server.tool("xrandr", "--output", "screen", "--primary")
+        cls.server.tool("xsetroot", "-solid", "red")
+
+    def start_saver(self):
+        proc = self.wine.start("/s")
+        self.addCleanup(wine_harness.stop, proc)
+        windows = wine_harness.wait_until(lambda: len(self.server.windows(pid=proc.pid)) == 2, 20)
+        self.assertTrue(windows, "a saver window and a cover")
+        places = sorted(self.server.geometry(w) for w in self.server.windows(pid=proc.pid))
+        self.assertEqual(places, [PRIMARY, SECOND])
+        return proc
+
+    def wait_for_figure_alone(self):
+        self.assertTrue(wine_harness.wait_until(lambda: figure_alone(self.server.screenshot()), 30),
+                        "the banner never went")
+
+    def saver_steps(self, steps):
+        """A screenshot after each of the next `steps` changes on the screen."""
+        shots = [self.server.screenshot()]
+
+        def changed():
+            shot = self.server.screenshot()
+            return shot if shot.rgb != shots[-1].rgb else None
+
+        for _ in range(steps):
+            shot = wine_harness.wait_until(changed, 20)
+            self.assertIsNotNone(shot, "the saver draws on")
+            shots.append(shot)
+        return shots[1:]
+
+    def test_every_monitor_covered_and_the_figure_on_the_primary(self):
+        self.start_saver()
+        # The banner's push to the right edge, then the first rows run: looks until
+        # the banner has gone and ten more after it.
+        looks_after_banner = 0
+        for look in range(200):
+            if looks_after_banner > 10:
+                break
+            shot = self.server.screenshot(os.path.join(self.out_dir, "monitors.png") if look == 0 else None)
+            self.assertEqual(red_pixels(shot, PRIMARY), 0, f"desktop on the primary monitor, look {look}")
+            self.assertEqual(red_pixels(shot, SECOND), 0, f"desktop on the second monitor, look {look}")
+            self.assertFalse(lit(shot, SECOND), f"something drawn on the second monitor, look {look}")
+            looks_after_banner += figure_alone(shot)
+        self.assertGreater(looks_after_banner, 10, "the figure never showed alone on the primary monitor")
+
+    def test_input_over_the_second_monitor_counts_once_and_restarts_nothing(self):
+        moves = [(SECOND[0] + 100 + 60 * i, 100 + 40 * i) for i in range(5)]
+        proc = None
+        for kind in ("move", "click"):
+            if proc:
+                wine_harness.stop(proc)   # a copy left running would keep the next from starting
+            with self.subTest(kind=kind):
+                proc = self.start_saver()
+                self.wait_for_figure_alone()
+                give = (lambda i: self.server.move(*moves[i])) if kind == "move" else \
+                       (lambda i: self.server.click(1))
+                if kind == "click":
+                    self.server.move(*moves[0])   # onto the cover: one move of four
+                    self.saver_steps(1)
+                for i in range(1, 4):
+                    give(i)
+                    # Moves that wait in the queue together merge into one: each is
+                    # handled before the next, as a hand's moves are.
+                    self.saver_steps(1)
+                # The saver handles what it was sent before it draws its next step, and
+                # a restart would bring the banner back with that step; but Wine may put
+                # a step drawn before on the screen after it, so watch two steps go by.
+                for shot in self.saver_steps(2):
+                    self.assertTrue(figure_alone(shot), "input over the cover restarted the saver")
+                self.assertIsNone(proc.poll(), "three of a kind over the cover ended it")
+                give(4)
+                self.assertTrue(wine_harness.wait_until(lambda: proc.poll() is not None, 10),
+                                f"a fourth {kind} over the cover did not end it")
+                self.assertEqual(proc.returncode, 0)
+
+
+class DisplayChange(unittest.TestCase):
+    """A program sets the display to another size (ChangeDisplaySettingsEx, which
+    Wine carries out with RandR on a resizable Xephyr): the saver window follows."""
+
+    @classmethod
+    def setUpClass(cls):
+        scr, prefix, _, _ = wine_harness.settings()
+        cls.change_display = os.path.join(os.path.dirname(scr), "change_display.exe")
+        cls.host = wine_harness.XServer()
+        cls.server = wine_harness.XServer(nested_in=cls.host)
+        cls.wine = wine_harness.Wine(cls.server, scr, prefix)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop_all()
+        cls.server.close()
+        cls.host.close()
+
+    def test_saver_window_follows_the_display(self):
+        proc = self.wine.start("/s")
+        self.addCleanup(wine_harness.stop, proc)
+        windows = wine_harness.wait_until(lambda: self.server.windows(pid=proc.pid), 20)
+        self.assertEqual(len(windows), 1)
+        self.assertEqual(self.server.geometry(windows[0]), (0, 0) + wine_harness.SCREEN)
+        for size in ((800, 600), (1280, 1024)):
+            changed = subprocess.run(["wine", self.change_display, *map(str, size)], env=self.wine.env,
+                                     capture_output=True, timeout=60)
+            self.assertEqual(changed.returncode, 0, f"the display did not change to {size}")
+            self.assertTrue(wine_harness.wait_until(
+                lambda: self.server.geometry(windows[0]) == (0, 0) + size, 10),
+                f"the saver window is {self.server.geometry(windows[0])}, not the display's {size}")
+        self.assertIsNone(proc.poll(), "the change ended the saver")
+
+
+if __name__ == "__main__":
+    unittest.main()

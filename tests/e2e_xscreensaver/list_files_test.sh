@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# kestro-xscreensaver on the ~/.xscreensaver files users have, run as such a
+# user (not root, whom no permission stops):
+# - the user's own settings and a short list, as a plain file, through a
+#   symbolic link (and one to a file not made yet), with mode 600: add gives the list one entry and changes
+#   nothing else, a second add changes nothing, remove gives the file back byte
+#   for byte; the file keeps owner and mode, a link stays a link;
+# - a list cut off in the middle, a binary file, a file the user may not read:
+#   add and remove leave it as it is, say why, and end with status 1.
+# Nothing is ever left beside the file.
+. "$(dirname "$0")/lib.sh"
+[ -x "${KESTRO_XSCREENSAVER:-}" ] || fail "KESTRO_XSCREENSAVER is not an executable: ${KESTRO_XSCREENSAVER:-unset}"
+as_hack_user
+
+home="$scratch/home"
+mkdir -m 700 "$home"
+chown "$hack_user" "$home"
+settings=$home/.xscreensaver
+tool() { "${run_as[@]}" env -i HOME="$home" "$KESTRO_XSCREENSAVER" "$@"; }
+# Files are made as the user, so they are the user's.
+as_user_sh() { "${run_as[@]}" sh -c "$1"; }
+
+# The user's own settings, and a short list that ends as the settings program ends it.
+printf '%b' '# XScreenSaver Preferences File\ntimeout:\t0:05:00\nlock:\t\tTrue\nmode:\t\tone\nselected:\t1\n' \
+    'programs:\t\t\t\t\t\t\t\t      \\\n' \
+    '\t\t\t\tmaze --root\t\t\t\t    \\n\\\n' \
+    '- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n' \
+    '\t\t\t\tattraction --root\t\t\t    \\n\\\n' \
+    '\n\npointerHysteresis:  10\n' >"$scratch/own"
+kestro_line=$(printf '\t\t\t\tkestro --root\t\t\t\t    \\n\\')
+
+# add, add, remove on the file that ~/.xscreensaver is or leads to (REAL),
+# which holds the own settings; its mode must stay MODE.
+expect_round_trip() {
+    local real=$1 mode=$2 said
+    said=$(tool add) || fail "add failed: $said"
+    [[ $said == "Added Kestro to the list of $real; a running xscreensaver picks the change up by itself" ]] ||
+        fail "add said: $said"
+    diff "$scratch/own" "$real" >"$scratch/diff" || true
+    [ "$(cat "$scratch/diff")" = "9a10
+> $kestro_line" ] || fail "add changed more than the list's one entry: $(cat "$scratch/diff")"
+    [ "$(stat -c '%U %a' "$real")" = "$hack_user $mode" ] || fail "add changed owner or mode: $(stat -c '%U %a' "$real")"
+    cp "$real" "$scratch/added"
+    said=$(tool add) || fail "the second add failed: $said"
+    [ "$said" = "Kestro is already in the list of $real: nothing changed" ] || fail "the second add said: $said"
+    cmp -s "$real" "$scratch/added" || fail "the second add changed the file"
+    said=$(tool remove) || fail "remove failed: $said"
+    [[ $said == "Removed Kestro from the list of $real;"* ]] || fail "remove said: $said"
+    cmp -s "$real" "$scratch/own" || fail "remove did not give the file back: $(diff "$scratch/own" "$real")"
+    [ "$(stat -c '%U %a' "$real")" = "$hack_user $mode" ] || fail "remove changed owner or mode"
+    said=$(tool remove) || fail "the second remove failed: $said"
+    [ "$said" = "Kestro is not in the list of $real: nothing changed" ] || fail "the second remove said: $said"
+}
+
+note "a plain file"
+as_user_sh "umask 022; cat '$scratch/own' >'$settings'"
+expect_round_trip "$settings" 644
+
+note "mode 600"
+chmod 600 "$settings"
+expect_round_trip "$settings" 600
+rm "$settings"
+
+note "a symbolic link, as dotfile managers make"
+as_user_sh "umask 022; mkdir '$home/dotfiles' && cat '$scratch/own' >'$home/dotfiles/xscreensaver' &&
+            ln -s dotfiles/xscreensaver '$settings'"
+expect_round_trip "$home/dotfiles/xscreensaver" 644
+[ "$(readlink "$settings")" = dotfiles/xscreensaver ] || fail "the link was replaced: $(ls -l "$settings")"
+note "a symbolic link to a file not made yet"
+as_user_sh "rm '$home/dotfiles/xscreensaver'"
+said=$(tool add) || fail "add failed: $said"
+[[ $said == "Wrote $home/dotfiles/xscreensaver: "* ]] || fail "add said: $said"
+[ "$(readlink "$settings")" = dotfiles/xscreensaver ] || fail "the link was replaced: $(ls -l "$settings")"
+grep -q '^programs:' "$home/dotfiles/xscreensaver" || fail "the file the link leads to has no list"
+rm -r "$settings" "$home/dotfiles"
+
+# Files that are not xscreensaver's to read: each is left as it is.
+expect_left() {
+    local what=$1 pattern=$2 command st said
+    for command in add remove; do
+        cp -p "$settings" "$scratch/before"
+        st=0; said=$(tool "$command" 2>&1) || st=$?
+        [ "$st" -eq 1 ] || fail "$what: $command ended with status $st: $said"
+        [[ $said == "kestro-xscreensaver: $settings was left as it is: "*$pattern* ]] ||
+            fail "$what: $command said: $said"
+        cmp -s "$settings" "$scratch/before" || fail "$what: $command changed the file"
+    done
+    rm -f "$settings"
+}
+note "a list cut off in the middle"
+head -c "$(grep -b -o 'superquadrics' "$scratch/own" | cut -d: -f1)" "$scratch/own" >"$settings"
+chown "$hack_user" "$settings"
+expect_left "a cut-off list" "its list of hacks (programs:, line 6) is cut off"
+note "a binary file"
+head -c 4096 /bin/sh >"$settings"
+expect_left "a binary file" "it is not a text file"
+note "a file the user may not read"
+cp "$scratch/own" "$settings"
+chown "$hack_user" "$settings"
+chmod 000 "$settings"
+expect_left "an unreadable file" "Permission denied"
+
+leftover=$(find "$home" -mindepth 1)
+[ -z "$leftover" ] || fail "left in the home: $leftover"
+
+note "command lines"
+st=0; out=$(tool --help) || st=$?
+[ "$st" -eq 0 ] && [[ $out == "usage: kestro-xscreensaver add | remove"* ]] || fail "--help: status $st, $out"
+for args in "" "foo" "add remove" "-x" "ADD"; do
+    st=0; tool $args >/dev/null 2>&1 || st=$?
+    [ "$st" -eq 2 ] || fail "'$args' ended with status $st"
+done
+echo "PASS"
