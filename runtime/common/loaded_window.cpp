@@ -72,4 +72,9 @@ Geometry LoadedWindow::laid_out_geometry(const Geometry& screen) const {
     return {layout_.left, layout_.top, layout_.width, layout_.height};
 }
 
+PixelRect LoadedWindow::device_area(const PixelRect& screen, int scale) const {
+    if (layout_.state == WindowState::maximized) return screen;
+    return scaled(to_pixels(laid_out_geometry({})), scale);
+}
+
 }  // namespace kestro::rt

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/common/event_loop.h"
+#include "runtime/common/pixels.h"
 #include "runtime/runtime.h"
 
 namespace kestro::rt {
@@ -50,6 +51,10 @@ public:
     // The working area when no frame is known: a maximized window is the
     // screen (as large as it is now), a normal one the layout's rectangle.
     Geometry laid_out_geometry(const Geometry& screen) const;
+    // Where the native window goes, in device pixels: a maximized window is
+    // `screen` (its monitor) to the last device pixel, any other the layout's
+    // rectangle enlarged by the scale.
+    PixelRect device_area(const PixelRect& screen, int scale) const;
 
 private:
     struct Timer {

@@ -29,12 +29,7 @@ FltkWindow::FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::Wi
     if (!l.icon.empty()) icon_ = std::make_unique<OwnedImage>(rt::decode_asset(l.icon));
     if (!l.pointer.empty() && !own_) pointer_ = std::make_unique<OwnedImage>(rt::decode_asset(l.pointer));
 
-    // On the X screen a maximized window is its monitor, to the last device
-    // pixel; any other is its layout's place, enlarged by the scale.
-    const bool maximized = l.state == rt::WindowState::maximized;
-    const PixelRect area = own         ? PixelRect{0, 0, own->width, own->height}
-                           : maximized ? screen_
-                                       : rt::scaled(rt::to_pixels(laid_out_geometry({})), scale_);
+    const PixelRect area = own ? PixelRect{0, 0, own->width, own->height} : device_area(screen_, scale_);
     native_ = std::make_unique<LayoutWindow>(area.x, area.y, area.w, area.h, this->sink(), scene_);
     native_->color(to_fl_color(l.back));
     if (own) {

@@ -95,11 +95,9 @@ void Win32Window::create_native() {
     register_classes(instance, &Win32Window::procedure);
     DWORD style = WS_POPUP | WS_CLIPCHILDREN;
     DWORD ex_style = 0;
-    // A maximized window is the primary monitor, to the last device pixel; any
-    // other is its layout's place, enlarged by the scale.
-    const rt::PixelRect area = laid_out.state == rt::WindowState::maximized
-                                   ? rt::PixelRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}
-                                   : rt::scaled(rt::to_pixels(laid_out_geometry({})), scale_);
+    // A maximized window is the primary monitor.
+    const rt::PixelRect area =
+        device_area({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, scale_);
     RECT r{area.x, area.y, area.right(), area.bottom()};
     if (dialog()) {
         style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The common loop's wake-ups: with a slack, a tick that falls within it of the
 // end of a script's wait is served by the same wake-up; without one (the
-// simulator), every deadline keeps its exact count.
+// simulator), every deadline keeps its exact count. And the common input
+// router that the simulator and the web page deliver through.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/common/event_loop.h"
+#include "runtime/common/input.h"
 #include "runtime/common/loaded_window.h"
 
 namespace kestro::test {
@@ -31,6 +34,10 @@ public:
 class WaitingSink final : public rt::EventSink {
 public:
     void tick(std::size_t) override { ticks.push_back(now()); }
+    void focus_gained() override { heard.push_back("focus-gained"); }
+    void mouse_move() override { heard.push_back("move"); }
+    void click(std::size_t element) override { heard.push_back("click " + std::to_string(element)); }
+    std::vector<std::string> heard;
     std::optional<rt::PacedWait> script_wait() const override { return wait; }
 
     std::optional<rt::PacedWait> wait;
@@ -95,6 +102,42 @@ INSTANTIATE_TEST_SUITE_P(
                       WakeCase{"no_slack_tick_first", 0, 0.1005, 100'000, {100'000}},
                       WakeCase{"no_slack_wait_first", 0, 0.0995, 99'501, {}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(InputRouter, FocusPendingPointerPlacesAndTheDefaultButton) {
+    ManualHost host;
+    WaitingSink sink;
+    sink.host = &host;
+    rt::EventLoop loop(host, 1'000'000);
+    rt::WindowLayout layout = one_timer(100);
+    rt::ElementLayout okay;
+    okay.name = "cmdOK";
+    okay.kind = rt::ElementKind::push_button;
+    okay.tab_index = 0;
+    layout.elements.push_back(okay);   // element 1
+    BareWindow window(loop, layout, sink);
+    rt::InputRouter router(loop);
+    std::vector<std::string> traced;
+    const auto route = [&](const rt::Input& input) {
+        router.route(input, [&](const rt::Input& heard) { traced.push_back(std::to_string(int(heard.kind))); });
+    };
+
+    route(rt::Input(rt::InputKind::pointer_at, 5, 5));   // no window yet: where the pointer is, unheard
+    router.shown(window, rt::ShowStyle::modal);
+    const auto pending = router.take_pending();
+    ASSERT_TRUE(pending);
+    route(*pending);
+    EXPECT_FALSE(router.take_pending());
+    route(rt::Input(rt::InputKind::pointer_at, 5, 5));   // the same place: no move
+    route(rt::Input(rt::InputKind::pointer_at, 6, 5));
+    route(rt::Input::clicked(std::nullopt));               // Enter: the default button
+    route(rt::Input::clicked(7));
+    EXPECT_EQ(sink.heard, (std::vector<std::string>{"focus-gained", "move", "click 1", "click 7"}));
+    EXPECT_EQ(traced.size(), 4u);
+
+    rt::InputRouter unfocused(loop);   // a modeless show takes no focus
+    unfocused.shown(window, rt::ShowStyle::modeless);
+    EXPECT_FALSE(unfocused.take_pending());
+}
 
 }  // namespace
 }  // namespace kestro::test
