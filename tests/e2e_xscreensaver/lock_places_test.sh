@@ -43,7 +43,6 @@ new_row() {
 }
 in_row() { nsenter --target "$row_ns" --mount -- "$@"; }
 as_other() { in_row runuser -u "$other" -- "$@"; }
-ours() { in_row chown "$victim:" "$@"; }
 # A private folder of the victim's, as a session's runtime folder is.
 private_dir() { in_row install -d -m 700 -o "$victim" "$1"; }
 
