@@ -96,7 +96,18 @@ bool Win32Platform::any_open() const {
     return std::any_of(windows.begin(), windows.end(), [](rt::LoadedWindow* w) { return w->open(); });
 }
 
+// A round that follows a pumping round without a wait between them (the one
+// that draws a step) finds at most what the handlers just posted, and the next
+// wait ends at once for anything in the queue (MWMO_INPUTAVAILABLE); so that
+// round does not ask, which under Wine saves a round trip to its server a
+// step. Never twice in a row, so rounds that run script code without waiting
+// still pump every other round.
 void Win32Platform::pump() {
+    if (!waited_since_pump_ && !skipped_pump_) {
+        skipped_pump_ = true;
+        return;
+    }
+    waited_since_pump_ = skipped_pump_ = false;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         const auto& windows = loop_.windows();
@@ -122,6 +133,7 @@ void Win32Platform::arm(std::optional<rt::Counts> deadline) {
 }
 
 void Win32Platform::sleep() {
+    waited_since_pump_ = true;
     timer_.wait_until(armed_ ? std::optional<double>(loop_.seconds(*armed_)) : std::nullopt, clock());
 }
 

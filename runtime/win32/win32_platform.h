@@ -66,6 +66,8 @@ private:
 
     HINSTANCE instance_;
     bool other_copy_ = false;
+    bool waited_since_pump_ = true;   // see pump()
+    bool skipped_pump_ = false;
     WaitTimer timer_;
     Win32Window* covered_ = nullptr;   // the saver window the covers go with
     std::unique_ptr<CoverWindows> covers_;

@@ -27,10 +27,6 @@ extern char** environ;
 
 namespace kestro::e2e {
 
-void sleep_seconds(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
 TempDir::TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "kestro-e2e-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");

@@ -150,8 +150,6 @@ Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const 
 template <typename Probe>
 bool eventually(double seconds, Probe probe);
 
-void sleep_seconds(double seconds);
-
 }  // namespace kestro::e2e
 
 #include "tests/e2e_linux/harness_inl.h"

@@ -85,7 +85,12 @@ class Dialog(wine_harness.WineTestCase):
         self.server.key("Escape", window)
         for x, y in [(8 + 10, 8 + 60), (32 + 20, 32 + 10), (8 + 20, 152 + 20), (64 + 20, 152 + 10)]:   # frame, labels, picture
             self.server.click(1, at=(AREA[0] + x, AREA[1] + y))
-        self.assertFalse(wine_harness.wait_until(lambda: proc.poll() is not None, 1.5), "still open")
+        # Two pings: the first is answered once the dialog's thread has taken the clicks in, the
+        # second once it has come back for more, after it has handled them.
+        for _ in range(2):
+            self.assertTrue(self.server.answers_ping(window), "the dialog is there to answer")
+        self.assertIsNone(proc.poll(), "still open")
+        self.assertEqual(self.server.windows(name=TITLE), [window], "still shown")
         self.server.key("Return", window)
         self.assert_ends(proc)
 

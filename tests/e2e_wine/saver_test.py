@@ -5,7 +5,6 @@ figure, the blank pointer, the input that ends it, and the rule of one copy.
 usage: saver_test.py   (environment: see wine_harness.settings)
 """
 import os
-import time
 import unittest
 
 import wine_harness
@@ -13,6 +12,7 @@ import wine_harness
 SCREEN = wine_harness.SCREEN
 DIALOG_TITLE = "Kestrova Screen Saver"
 WHITE, BLUE = (255, 255, 255), (0, 0, 255)
+NOWHERE = (0, 0, 0, 0)
 BANNER, NO_BANNER = 20000, 5000   # white pixels on the screen: the whole banner has some 75000
 
 # Three inputs of each kind, interleaved; a system key (Alt) and an X button among them.
@@ -46,7 +46,10 @@ class Saver(wine_harness.WineTestCase):
         return proc, windows[0]
 
     def assert_running(self, proc, why):
-        self.assertFalse(wine_harness.wait_until(lambda: proc.poll() is not None, 1.0), why)
+        """Still running once it has handled what it was sent: it does so before it draws its
+        next step, but Wine may put a step drawn before on the screen after it, so two go by."""
+        self.saver_steps(hiding=NOWHERE, steps=2)
+        self.assertIsNone(proc.poll(), why)
 
     def give(self, what):
         kind, value = what
@@ -56,7 +59,6 @@ class Saver(wine_harness.WineTestCase):
             self.server.click(value)
         else:
             self.server.move(*value)
-        time.sleep(0.1)
 
     def assert_moves(self, name):
         """Something lit on the screen, and later lit somewhere else."""
@@ -88,6 +90,9 @@ class Saver(wine_harness.WineTestCase):
                 proc, _ = self.start_saver()
                 for what in FIRST_NINE:
                     self.give(what)
+                    # Inputs that wait in the queue together may merge into one: each is
+                    # handled before the next, as a hand's are, once a step has gone by.
+                    self.saver_steps(hiding=NOWHERE, steps=1)
                 self.assert_running(proc, "three inputs of each kind keep it running")
                 self.assert_moves(f"after-nine-{kind}")
                 self.give(fourth)

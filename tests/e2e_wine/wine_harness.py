@@ -10,11 +10,14 @@ before typing (xdotool windowfocus), as a window manager would on a click.
 import ctypes
 import os
 import re
+import struct
 import subprocess
 import time
 import unittest
 
 SCREEN = (1024, 768)
+CLIENT_MESSAGE = 33   # X event type
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 
 
 def wait_until(predicate, seconds, step=0.05):
@@ -115,6 +118,53 @@ class XServer:
             return image.width, image.height, image.xhot, image.yhot, visible
         finally:
             x11.XCloseDisplay(display)
+
+    def answers_ping(self, window, seconds=10):
+        """Whether the program of `window` (an id) answers a window manager's ping (_NET_WM_PING)
+        within `seconds`. Wine answers it when that window's thread reads its X events, in order,
+        so the answer comes after the thread has taken in every input sent to it before."""
+        x11 = xlib()
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        # A window gone already is a BadWindow error, which by default ends this process.
+        errors = []
+        handler = X_ERROR_HANDLER(lambda _display, _error: errors.append(1) or 0)
+        x11.XSetErrorHandler.restype = X_ERROR_HANDLER
+        x11.XSetErrorHandler.argtypes = [X_ERROR_HANDLER]
+        previous = x11.XSetErrorHandler(handler)
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise RuntimeError(f"cannot open {self.display}")
+        try:
+            root = x11.XDefaultRootWindow(display)
+            protocols = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+            ping = x11.XInternAtom(display, b"_NET_WM_PING", 0)
+            x11.XSelectInput(display, root, MapWatch.SUBSTRUCTURE_NOTIFY_MASK)
+            # XClientMessageEvent on LP64: type, serial, send_event, display, window,
+            # message_type, format, then data.l[5] from byte 56.
+            event = ctypes.create_string_buffer(192)
+            struct.pack_into("=i4xQi4xQQQi4x5q", event, 0, CLIENT_MESSAGE, 0, 1, 0, int(window, 0), protocols, 32,
+                             ping, 0, int(window, 0), 0, 0)
+            x11.XSendEvent(display, int(window, 0), 0, 0, event)
+            x11.XSync(display, 0)
+            if errors:
+                return False
+
+            def answered():
+                while x11.XPending(display):
+                    x11.XNextEvent(display, event)
+                    kind, = struct.unpack_from("=i", event, 0)
+                    message_type, = struct.unpack_from("=Q", event, 40)
+                    data = struct.unpack_from("=5q", event, 56)
+                    if kind == CLIENT_MESSAGE and message_type == protocols and data[0] == ping and \
+                            data[2] == int(window, 0):
+                        return True
+                return False
+            return bool(wait_until(answered, seconds, step=0.02))
+        finally:
+            x11.XCloseDisplay(display)
+            x11.XSetErrorHandler(previous)
 
     def watch_maps(self):
         """Starts counting top-level windows mapped from now on; see MapWatch."""

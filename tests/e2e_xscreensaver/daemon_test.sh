@@ -46,7 +46,8 @@ for ((i = 0; i < 100; i++)); do
 done
 [ "$(hacks | wc -l)" -eq 2 ] || fail "not two hacks: $(hacks | tr '\n' ' '); $(tail -n 15 "$scratch/daemon.log")"
 started=$(hacks | sort | tr '\n' ' ')
-sleep 0.5
+DISPLAY=$screen0 expect_drawn root "" "$scratch/screen0.first"
+DISPLAY=$screen1 expect_drawn root "" "$scratch/screen1.first"
 DISPLAY=$screen0 expect_saver_shown root "" "$scratch/screen0"
 DISPLAY=$screen1 expect_saver_shown root "" "$scratch/screen1"
 [ "$(hacks | sort | tr '\n' ' ')" = "$started" ] || fail "the hacks changed: $started, now $(hacks | tr '\n' ' ')"

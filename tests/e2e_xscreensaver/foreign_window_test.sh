@@ -18,7 +18,7 @@ start_watch "$scratch/created" "$host" "$other"
 XSCREENSAVER_WINDOW=$host "$KESTRO_HACK" -root &
 kestro_pid=$!
 track "$kestro_pid"
-sleep 0.5
+expect_drawn "$host" "$host_colour" "$scratch/host.first"
 kill -0 "$kestro_pid" 2>/dev/null || fail "kestro ended on its own"
 expect_saver_shown "$host" "$host_colour" "$scratch/host"
 "$X_PROBE" grab >/dev/null || fail "kestro holds a keyboard or pointer grab"
@@ -45,13 +45,23 @@ expect_no_window "$scratch/created"
 
 note "a window over part of the host comes and goes"
 # The server refills what it uncovers with the host's colour, and kestro
-# paints it black again.
+# paints it black again: once the window is gone, looks until none of the
+# host's colour is left.
 start_probe host 200x150+100+100 FF00FF
+cover=$probe_id
 kill "$probe_pid"
-sleep 0.5
-shot "$host" "$scratch/uncovered.png"
-[ "$(colour_pixels "$scratch/uncovered.png" "$host_colour")" -eq 0 ] ||
-    fail "kestro did not repaint what another window had covered"
+for ((i = 0; i < 50; i++)); do
+    xwininfo -id "$cover" >/dev/null 2>&1 || break
+    sleep 0.1
+done
+! xwininfo -id "$cover" >/dev/null 2>&1 || fail "the window over the host did not go"
+for ((i = 0; i < 20; i++)); do
+    shot "$host" "$scratch/uncovered.png"
+    left=$(colour_pixels "$scratch/uncovered.png" "$host_colour")
+    [ "$left" -eq 0 ] && break
+    sleep 0.25
+done
+[ "$left" -eq 0 ] || fail "kestro did not repaint what another window had covered"
 
 kill -TERM "$kestro_pid" "$other_pid"
 for pid in "$kestro_pid" "$other_pid"; do

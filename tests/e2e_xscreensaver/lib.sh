@@ -332,18 +332,29 @@ wait_hack() {
 
 # The settings program's preview of the hack in $hack_window: the pane is
 # small, and the banner may cover most of it, so only the figure's moving is
-# looked for. LOG: the settings program's.
+# looked for: within ten seconds something of kestro's pictures shows there,
+# and within ten more a later look differs from that one. LOG: the settings
+# program's. The looks are $scratch/preview.N.png.
 expect_preview() {
-    local first second nonblack
-    sleep 0.5
-    shot "$hack_window" "$scratch/preview.1.png"
-    sleep 0.5
-    shot "$hack_window" "$scratch/preview.2.png"
-    kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended in the preview: $(tail -n 15 "$1")"
-    read -r first _ nonblack _ < <(pixel_counts "$scratch/preview.1.png")
-    read -r second _ _ _ < <(pixel_counts "$scratch/preview.2.png")
-    [ "$nonblack" -ge 400 ] || fail "nothing of kestro's pictures shows in the preview"
-    [ "$first" != "$second" ] || fail "nothing moves in the preview"
+    local n=0 first="" sig nonblack
+    while ((n < 40)); do
+        n=$((n + 1))
+        kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended in the preview: $(tail -n 15 "$1")"
+        shot "$hack_window" "$scratch/preview.$n.png"
+        read -r sig _ nonblack _ < <(pixel_counts "$scratch/preview.$n.png")
+        [ "$nonblack" -ge 400 ] && first=$sig && break
+        sleep 0.25
+    done
+    [ -n "$first" ] || fail "nothing of kestro's pictures shows in the preview"
+    while ((n < 80)); do
+        n=$((n + 1))
+        kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended in the preview: $(tail -n 15 "$1")"
+        shot "$hack_window" "$scratch/preview.$n.png"
+        read -r sig _ _ _ < <(pixel_counts "$scratch/preview.$n.png")
+        [ "$sig" != "$first" ] && return 0
+        sleep 0.25
+    done
+    fail "nothing moves in the preview"
 }
 
 # The hack waited for was started as COMMAND (its words joined by spaces) and
@@ -357,7 +368,7 @@ expect_started_as() {
 # pointer and keyboard): the screen is looked at, and the hack still runs.
 # LOG: the host's.
 expect_screen_saver() {
-    sleep 0.5
+    expect_drawn root "" "$scratch/saver.first"
     expect_saver_shown root "" "$scratch/saver"
     kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended: $(tail -n 15 "$1")"
 }

@@ -42,7 +42,7 @@ start_daemon "$host_path"
 xscreensaver-command -select "$place" >/dev/null || fail "the daemon refused -select $place"
 wait_hack "$daemon_pid" "$scratch/daemon.log"
 grep -q 'forked "kestro --root"' "$scratch/daemon.log" || fail "the daemon ran: $(grep forked "$scratch/daemon.log" | tail -n 3)"
-sleep 0.5
+expect_drawn root "" "$scratch/root.first"
 expect_saver_shown root "" "$scratch/root"
 
 # Generous waits: on a busy machine ending a daemon and its hack takes a while.

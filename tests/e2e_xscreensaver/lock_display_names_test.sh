@@ -7,50 +7,49 @@
 # local socket another way.
 . "$(dirname "$0")/lib.sh"
 
-# An X server on a display number of the test's choosing (the first free one
-# from 310), so that other spellings of it can be made.
-number=""
-for ((n = 310; n < 410; n++)); do
-    : >"$scratch/display"
-    Xvfb ":$n" -displayfd 5 -screen 0 640x480x24 -nolisten tcp -br 5>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    while kill -0 "$xvfb_pid" 2>/dev/null && [ ! -s "$scratch/display" ]; do sleep 0.05; done
-    if [ -s "$scratch/display" ]; then
-        track "$xvfb_pid"
-        number=$n
-        break
-    fi
-    wait "$xvfb_pid" 2>/dev/null || true   # that number is taken
-done
-[ -n "$number" ] || fail "no free display number from 310 to 409"
-export DISPLAY=":$number"
+start_xvfb 640x480 -br
+number=${DISPLAY#:}
 host_colour=4D4DB1
-
+start_probe host 300x200+10+10 "$host_colour"
+window=$probe_id
+lock_file="$XDG_RUNTIME_DIR/kestro-windows-:$number.lock"
 spellings=(
     ":$number" ":0$number" "$(printf ':%0300d' "$number")" ":$((number + 4294967296))"
     "unix/:$number" "unix:$number" ":$number.0"
 )
 
+# Whether a copy holds the lock of the window: an open-file-description lock
+# in /proc/locks on the lock file's inode, starting at the window's byte.
+window_locked() {
+    local inode
+    inode=$(stat -c %i "$lock_file" 2>/dev/null) || return 1
+    awk -v inode="$inode" -v byte=$((window)) '
+        $2 == "OFDLCK" && $4 == "WRITE" && $6 ~ (":" inode "$") && $7 == byte { found = 1 }
+        END { exit !found }' /proc/locks
+}
+
 # The first hack under one spelling, then a second under another: the second
 # ends at once, silently, and the first goes on.
 expect_one_lock() {
-    local first_name=$1 second_name=$2
+    local first_name=$1 second_name=$2 i
     note "${first_name:0:24}... then ${second_name:0:24}..."
-    start_probe host 300x200+10+10 "$host_colour"
-    local probe=$probe_pid
-    DISPLAY=$first_name "$KESTRO_HACK" -window-id "$probe_id" 2>"$scratch/first" &
+    DISPLAY=$first_name "$KESTRO_HACK" -window-id "$window" 2>"$scratch/first" &
     local first=$!
     track "$first"
-    expect_drawn "$probe_id" "$host_colour" "$scratch/drawn"
-    DISPLAY=$second_name "$KESTRO_HACK" -window-id "$probe_id" 2>"$scratch/second" &
+    for ((i = 0; i < 100; i++)); do
+        window_locked && break
+        sleep 0.05
+    done
+    window_locked || fail "$first_name: the first copy took no lock: $(cat "$scratch/first")"
+    DISPLAY=$second_name "$KESTRO_HACK" -window-id "$window" 2>"$scratch/second" &
     local second=$!
     track "$second"
     wait_end "$second" 5 || fail "$second_name runs beside $first_name on the same window"
     [ "$ended_status" -eq 0 ] || fail "the second copy ended with status $ended_status"
     [ ! -s "$scratch/first" ] && [ ! -s "$scratch/second" ] || fail "kestro said: $(cat "$scratch/first" "$scratch/second")"
     kill -0 "$first" 2>/dev/null || fail "the first copy ended"
-    kill "$first" "$probe"
-    wait "$first" "$probe" 2>/dev/null || true
+    kill "$first"
+    wait "$first" 2>/dev/null || true
 }
 
 for spelling in "${spellings[@]:1}"; do
@@ -58,6 +57,6 @@ for spelling in "${spellings[@]:1}"; do
 done
 expect_one_lock "${spellings[2]}" "${spellings[0]}"   # the long name holds the lock too
 for file in "$XDG_RUNTIME_DIR"/kestro-windows-*; do
-    [ "$file" = "$XDG_RUNTIME_DIR/kestro-windows-:$number.lock" ] || fail "another lock file: $file"
+    [ "$file" = "$lock_file" ] || fail "another lock file: $file"
 done
 echo "PASS"

@@ -22,15 +22,18 @@ id "$other" >/dev/null 2>&1 ||
 victim_uid=$(id -u "$victim")
 
 start_xvfb 640x480 -br
-host_colour=4D4DB1
+start_probe host 400x300+10+10 4D4DB1
+window=$probe_id
 lock_file="kestro-windows-$DISPLAY.lock"
 
 # A namespace whose /tmp is the row's own folder (with the X server's socket
 # folder mounted in), kept by a process that waits; commands enter it with
 # `in_row`. Inside, the hack is /tmp/kestro.
 row_ns=""
+row_dir=""
 new_row() {
     local tmp="$scratch/row.$1"
+    row_dir=$tmp
     mkdir -m 1777 "$tmp" "$tmp/.X11-unix"
     install -m 755 "$KESTRO_HACK" "$tmp/kestro"
     mkfifo "$scratch/ready.$1"
@@ -43,7 +46,6 @@ new_row() {
 }
 in_row() { nsenter --target "$row_ns" --mount -- "$@"; }
 as_other() { in_row runuser -u "$other" -- "$@"; }
-ours() { in_row chown "$victim:" "$@"; }
 # A private folder of the victim's, as a session's runtime folder is.
 private_dir() { in_row install -d -m 700 -o "$victim" "$1"; }
 
@@ -61,22 +63,35 @@ start_hack() {
 
 said_no_place() { grep -q "no private folder can hold the lock file" "$1"; }
 
+# Whether the copy whose standard error is FILE is under way: it said it has
+# no lock, or a copy holds the window's byte of a lock file in the row's /tmp
+# (an open-file-description lock in /proc/locks).
+under_way() {
+    said_no_place "$1" && return 0
+    local inodes
+    inodes=$(find "$row_dir" -name 'kestro-windows-*' -type f -printf '%i ' 2>/dev/null)
+    [ -n "$inodes" ] || return 1
+    awk -v inodes="$inodes" -v byte=$((window)) '
+        BEGIN { n = split(inodes, list, " "); for (i = 1; i <= n; i++) wanted[list[i]] = 1 }
+        $2 == "OFDLCK" && $4 == "WRITE" && $7 == byte { split($6, id, ":"); if (id[3] in wanted) found = 1 }
+        END { exit !found }' /proc/locks
+}
+
 # One row: NAME EXPECT UMASK [VAR=VALUE...], after the row's set-up was
 # done. EXPECT: "one" (the second copy ends) or "none" (no place: both run
 # and say so).
 check_row() {
     local name=$1 expect=$2 mask=$3; shift 3
     note "$name"
-    # A window of its own, so that the first copy is seen drawing (and so
-    # holding its lock) before the second starts.
-    start_probe host 400x300+10+10 "$host_colour"
-    window=$probe_id
-    local probe=$probe_pid
     start_hack "$scratch/$name.first" "$mask" "$@"
-    local first=$hack_pid
-    expect_drawn "$window" "$host_colour" "$scratch/$name"
+    local first=$hack_pid i
+    for ((i = 0; i < 100; i++)); do
+        under_way "$scratch/$name.first" && break
+        sleep 0.05
+    done
+    under_way "$scratch/$name.first" || fail "$name: the first copy neither took a lock nor said it has none"
     start_hack "$scratch/$name.second" "$mask" "$@"
-    local second=$hack_pid i
+    local second=$hack_pid
     if [ "$expect" = one ]; then
         wait_end "$second" 5 || fail "$name: a second copy runs beside the first on the same window"
         [ "$ended_status" -eq 0 ] || fail "$name: the second copy ended with status $ended_status"
@@ -94,8 +109,8 @@ check_row() {
         kill -0 "$second" 2>/dev/null || fail "$name: without a lock the second copy ended"
     fi
     kill -0 "$first" 2>/dev/null || fail "$name: the first copy ended"
-    kill "$first" "$second" "$row_ns" "$probe" 2>/dev/null || true
-    wait "$first" "$second" "$row_ns" "$probe" 2>/dev/null || true
+    kill "$first" "$second" "$row_ns" 2>/dev/null || true
+    wait "$first" "$second" "$row_ns" 2>/dev/null || true
 }
 
 folder=/tmp/kestro-$victim_uid

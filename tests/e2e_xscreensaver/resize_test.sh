@@ -1,26 +1,38 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The window kestro draws into is resized, larger and smaller, as the settings
-# program's preview pane or a change of screen size does it: within a second
-# the whole window is black again, with none of the host's colour left where
-# it grew, nothing is drawn outside it, and the figure goes on moving inside.
+# program's preview pane or a change of screen size does it: kestro paints the
+# whole window black again, with none of the host's colour left where it grew,
+# nothing is drawn outside it, and the figure goes on moving inside.
 # The same for the window of kestro's own (-window), resized by its user.
 . "$(dirname "$0")/lib.sh"
 
 start_xvfb 800x600 -br              # black root: anything drawn outside the window shows
 colour=4D4DB1                       # what shows where kestro has not painted
 
-# Resizes the window to WxH, and after a second expects exactly that size, all
-# of it painted by kestro, and (unless told "inside") black all around it on
+# Resizes the window to WxH and waits (five seconds at most) for exactly that
+# size, and then for kestro to have drawn a step at that size with all of the
+# window painted; then expects (unless told "inside") black all around it on
 # the screen.
 resize_and_check() {
-    local window=$1 size=$2 where=${3:-} prefix="$scratch/resized.$RANDOM"
+    local window=$1 size=$2 where=${3:-} prefix="$scratch/resized.$RANDOM" i before sig left
     note "resized to $size"
     xdotool windowsize "$window" "${size%x*}" "${size#*x}"
-    sleep 1
+    for ((i = 0; i < 50; i++)); do
+        [ "$(window_size "$window")" = "$size" ] && break
+        sleep 0.1
+    done
     [ "$(window_size "$window")" = "$size" ] || fail "the window is $(window_size "$window"), not $size"
-    shot "$window" "$prefix.png"
-    [ "$(colour_pixels "$prefix.png" "$colour")" -eq 0 ] || fail "$prefix.png: kestro left parts unpainted"
+    shot "$window" "$prefix.0.png"
+    read -r before _ _ _ < <(pixel_counts "$prefix.0.png")
+    for ((i = 0; i < 20; i++)); do
+        shot "$window" "$prefix.png"
+        read -r sig _ _ left < <(pixel_counts "$prefix.png" "$colour")
+        [ "$sig" != "$before" ] && [ "$left" -eq 0 ] && break
+        sleep 0.25
+    done
+    [ "$left" -eq 0 ] || fail "$prefix.png: kestro left parts unpainted"
+    [ "$sig" != "$before" ] || fail "$prefix.png: kestro drew nothing after the resize"
     [ "$where" != inside ] || return 0
     shot root "$prefix.root.png"
     convert "$prefix.root.png" -fill black -draw "rectangle 0,0 $((${size%x*} - 1)),$((${size#*x} - 1))" \

@@ -15,6 +15,8 @@ for after in 0.3 1.7; do
     XSCREENSAVER_WINDOW=$host "$KESTRO_HACK" -root 2>"$scratch/stderr" &
     kestro_pid=$!
     track "$kestro_pid"
+    # The gap picks the moment, early in the start or later in the dance: nothing
+    # kestro shows marks each step, so there is no event to wait on instead.
     sleep "$after"
     kill -0 "$kestro_pid" 2>/dev/null || fail "kestro ended before its window went"
     kill "$host_pid"                # the server destroys the window with its client
