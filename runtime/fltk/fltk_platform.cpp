@@ -8,6 +8,7 @@
 #include <sys/prctl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 
@@ -229,8 +230,8 @@ void FltkPlatform::sleep() {
         return;
     }
     const rt::Counts left = std::max<rt::Counts>(0, *armed_ - now());
-    if (fl_display && !host_ && only_bare_windows()) {
-        sleep_on_connection(left);
+    if (only_bare_windows()) {
+        sleep_on_connections(left);
         return;
     }
     // Fl::wait truncates to whole microseconds; one more keeps it from waking
@@ -240,28 +241,34 @@ void FltkPlatform::sleep() {
 
 // Whether every window FLTK shows is one without widgets: the saver's, covers.
 // Then nothing of FLTK's own waits on a timeout or an idle call, and the sleep
-// needs no more than the connection.
+// needs no more than the connections.
 bool FltkPlatform::only_bare_windows() {
     for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
         if (w->children() > 0) return false;
     return true;
 }
 
-// Fl::wait's work at a step, less what a window without widgets never needs
+// Fl::wait's work at a step, less what windows without widgets never need
 // (its timeout list, its idle and widget-deletion checks, fd sets for
-// select): flush, then poll the connection until the deadline, to the
-// nanosecond. Xlib may have taken events off the connection while flushing
-// or drawing; they leave nothing to poll for, so they are handled at once.
-void FltkPlatform::sleep_on_connection(rt::Counts left_ns) {
-    if (Fl::damage()) Fl::flush();
-    XFlush(fl_display);
-    if (XQLength(fl_display)) {
-        Fl::check();
-        return;
+// select): flush, then poll FLTK's connection and the host window's until
+// the deadline, to the nanosecond, and let FLTK handle what came. Xlib may
+// have taken events off a connection while flushing or drawing; they leave
+// nothing to poll for, so they are handled at once.
+void FltkPlatform::sleep_on_connections(rt::Counts left_ns) {
+    std::array<pollfd, 2> connections{};
+    nfds_t n = 0;
+    if (fl_display) {
+        if (Fl::damage()) Fl::flush();
+        XFlush(fl_display);
+        if (XQLength(fl_display)) {
+            Fl::check();
+            return;
+        }
+        connections[n++] = {ConnectionNumber(fl_display), POLLIN, 0};
     }
-    pollfd connection{ConnectionNumber(fl_display), POLLIN, 0};
+    if (host_) connections[n++] = {host_->connection(), POLLIN, 0};
     const timespec timeout{time_t(left_ns / 1'000'000'000), long(left_ns % 1'000'000'000)};
-    if (ppoll(&connection, 1, &timeout, nullptr) > 0) Fl::check();
+    if (ppoll(connections.data(), n, &timeout, nullptr) > 0) Fl::check();
 }
 
 }  // namespace kestro::fltk

@@ -7,8 +7,9 @@
 // the connection; the sleep is Fl::wait, which reads the connection when it has
 // data, handles what came, and returns at the armed deadline at the latest. So
 // a step costs one sleep, and reads happen only when there is something to read.
-// While the only windows are ones without widgets (the saver's, covers), the
-// sleep is a poll on the connection alone, with FLTK called only for events.
+// While the only windows are ones without widgets (the saver's, covers, a host
+// window), the sleep is a poll on the X connections alone, with FLTK called
+// only for events.
 //
 // On the screen everything is drawn at the display's scale, from Xft.dpi
 // (x_dpi.h): the program sees a screen of the primary monitor's size divided
@@ -87,7 +88,7 @@ private:
     void draw() override;
     void sleep() override;
     static bool only_bare_windows();
-    void sleep_on_connection(rt::Counts left_ns);
+    void sleep_on_connections(rt::Counts left_ns);
     [[noreturn]] void run_loop();
 
     std::vector<std::string> args_;

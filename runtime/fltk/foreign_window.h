@@ -65,6 +65,7 @@ public:
     // Handles the events Xlib holds, without reading the connection.
     void pump();
     bool has_queued_events() const;
+    int connection() const { return ConnectionNumber(display_); }
     // Paints what needs it: all of the window after a change of size, what was
     // exposed, and what changed in `window`'s sprites since they were drawn.
     void draw_changes(FltkWindow& window);
