@@ -42,19 +42,27 @@ class Install(wine_harness.WineTestCase):
         the Wine services the first program starts inherit it and would hold a pipe open."""
         with tempfile.TemporaryFile() as out:
             status = subprocess.run(["wine", "reg", *args], env=self.wine.env, stdout=out,
-                                    stderr=subprocess.DEVNULL, timeout=60).returncode
+                                    stderr=subprocess.STDOUT, timeout=60).returncode
             out.seek(0)
             return status, out.read().decode(errors="replace")
 
     def values(self, key):
         """{name: value} of a key's strings and numbers, or None if the key does not exist. Read
         from what reg exports (UTF-16): what it prints is in a code page that loses names."""
+        lines = None
         with tempfile.TemporaryDirectory() as folder:
             exported = os.path.join(folder, "key.reg")
-            if self.reg("export", key, "Z:" + exported.replace("/", "\\"), "/y")[0] != 0:
-                return None
-            with open(exported, encoding="utf-16") as f:
-                lines = f.read().splitlines()
+            # On a loaded machine an export of a key that exists fails now and then: a failed
+            # export means "no key" only when a query agrees, and is tried again otherwise.
+            for _ in range(5):
+                status, said = self.reg("export", key, "Z:" + exported.replace("/", "\\"), "/y")
+                if status == 0:
+                    with open(exported, encoding="utf-16") as f:
+                        lines = f.read().splitlines()
+                    break
+                if self.reg("query", key)[0] != 0:
+                    return None
+            self.assertIsNotNone(lines, f"reg cannot export {key}, which exists: {said.strip()}")
         def unescape(text):
             return re.sub(r"\\(.)", r"\1", text)
 
