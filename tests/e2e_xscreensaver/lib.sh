@@ -41,49 +41,60 @@ trap cleanup EXIT
 track() { cleanup_pids+=("$1"); }
 
 # Starts Xvfb at WxH on a free display (the server picks it) and exports
-# DISPLAY; the server's process is $xvfb_pid.
+# DISPLAY; the server's process is $xvfb_pid. Xvfb writes the number into a
+# FIFO once it takes connections, and the read ends there (or when it dies).
 xvfb_pid=""
 start_xvfb() {
-    local size=$1; shift
-    : >"$scratch/display"
+    local size=$1 number; shift
+    mkfifo "$scratch/display"
     Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp "$@" 5>"$scratch/display" \
         >"$scratch/xvfb.log" 2>&1 &
     xvfb_pid=$!
     track "$xvfb_pid"
-    local i
-    for ((i = 0; i < 100; i++)); do
-        [ -s "$scratch/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$scratch/display")"
+    read -r -t 30 number <"$scratch/display" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+    export DISPLAY=":$number"
 }
+
+# Runs the command CHECK... now, and again after each change to PATH of the
+# kinds in EVENTS (inotify's: modify for a file written, create,open for a
+# folder's files), until it succeeds; at most SECONDS. Changes that came while
+# CHECK ran are taken together for one more run.
+await() {
+    local seconds=$1 events=$2 path=$3 fifo="$scratch/events.$RANDOM" watcher fd line found=1
+    shift 3
+    mkfifo "$fifo"
+    timeout "$seconds" inotifywait -m -e "$events" "$path" >"$fifo" 2>&1 &
+    watcher=$!
+    exec {fd}<"$fifo"
+    # Its own lines come first; from "Watches established." on, no change is missed.
+    while read -r -u "$fd" line && [ "$line" != "Watches established." ]; do :; done
+    while true; do
+        if "$@"; then found=0; break; fi
+        read -r -u "$fd" line || break
+        while read -r -t 0 -u "$fd"; do read -r -u "$fd" line || break; done
+    done
+    exec {fd}<&-
+    kill "$watcher" 2>/dev/null || true
+    wait "$watcher" 2>/dev/null || true
+    rm -f "$fifo"
+    return "$found"
+}
+
+# Whether FILE has a line matching the regular expression, and how many times.
+has_line() { grep -q -- "$2" "$1"; }
+has_lines_over() { [ "$(grep -c -- "$2" "$1" || true)" -gt "$3" ]; }
 
 # Waits up to SECONDS for the child PID to end; its exit status goes to
 # $ended_status. Returns 1 if it still runs.
 ended_status=""
 wait_end() {
-    local pid=$1 seconds=$2 i
-    for ((i = 0; i < seconds * 20; i++)); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            ended_status=0
-            wait "$pid" || ended_status=$?
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
+    wait_gone "$1" "$2" || return 1
+    ended_status=0
+    wait "$1" || ended_status=$?
 }
 
-# Waits up to SECONDS for a process that is not our child to be gone.
-wait_gone() {
-    local pid=$1 seconds=$2 i
-    for ((i = 0; i < seconds * 20; i++)); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.05
-    done
-    return 1
-}
+# Waits up to SECONDS for a process, our child or not, to be gone.
+wait_gone() { "$X_PROBE" ended "$1" "$2"; }
 
 # Starts the probe in a mode that prints a window id and stays; the id goes to
 # $probe_id, the process to $probe_pid.
@@ -91,43 +102,31 @@ probe_id=""
 probe_pid=""
 start_probe() {
     local out="$scratch/probe.$RANDOM"
+    mkfifo "$out"
     "$X_PROBE" "$@" >"$out" &
     probe_pid=$!
     track "$probe_pid"
-    local i
-    for ((i = 0; i < 100; i++)); do
-        [ -s "$out" ] && break
-        sleep 0.05
-    done
-    [ -s "$out" ] || fail "x_probe $* printed nothing"
-    probe_id=$(head -n 1 "$out")
+    read -r -t 10 probe_id <"$out" || fail "x_probe $* printed nothing"
 }
 
 # Starts a watcher of window creation on the root and in the given windows;
 # its report is "$1" (a file), the watched ids follow.
 start_watch() {
     local report=$1; shift
-    "$X_PROBE" watch "$@" >"$report" &
+    : >"$report"
+    "$X_PROBE" watch "$@" >>"$report" &
     track $!
-    local i
-    for ((i = 0; i < 100; i++)); do
-        grep -q watching "$report" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    fail "the window watcher did not start"
+    await 10 modify "$report" has_line "$report" watching || fail "the window watcher did not start"
 }
 
 # Waits until the watcher writing report "$1" has reported every window made
 # before now: it sees a mark set on the root window after them.
 watch_caught_up() {
-    local report=$1 before i
+    local report=$1 before
     before=$(grep -c '^mark$' "$report" || true)
     xprop -root -f KESTRO_WATCH_MARK 8s -set KESTRO_WATCH_MARK "$before" || fail "cannot set the watcher's mark"
-    for ((i = 0; i < 100; i++)); do
-        [ "$(grep -c '^mark$' "$report" || true)" -gt "$before" ] && return 0
-        sleep 0.05
-    done
-    fail "the window watcher did not catch up"
+    await 10 modify "$report" has_lines_over "$report" '^mark$' "$before" ||
+        fail "the window watcher did not catch up"
 }
 
 # No window was made since the watcher started.
@@ -138,13 +137,8 @@ expect_no_window() {
 # Waits up to 5 s for the window titled exactly TITLE; its id goes to $found_id.
 found_id=""
 wait_window_titled() {
-    local i
-    for ((i = 0; i < 50; i++)); do
-        found_id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        [ -n "$found_id" ] && return 0
-        sleep 0.1
-    done
-    fail "no window titled '$1' appeared"
+    found_id=$(timeout 5 xdotool search --sync --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$found_id" ] || fail "no window titled '$1' appeared"
 }
 
 # A window's size, as WxH.
@@ -171,14 +165,19 @@ pixel_counts() {
             END { print sig, total, nonblack + 0, colour + 0 }'
 }
 
-# Watches a saver surface (a window id, or "root") for three seconds or more,
-# in ten screenshots named PREFIX.N.png. Every one is at least half black (the
+# Waits up to ten seconds for kestro (or anything) to draw on a surface (a
+# window id, or "root", which takes in the windows on it) N times, 1 unless told.
+await_drawn() { timeout 10 "$X_PROBE" drawn "$1" "${2:-1}"; }
+
+# Watches a saver surface (a window id, or "root") over 300 batches of drawing
+# and more, in ten screenshots named PREFIX.N.png. Every one is at least half black (the
 # banner may cover much of a small surface) and shows nothing of the colour OLD
 # (if given) that was there before; the figure shows whole in some of them (it
 # may be half off an edge at any one moment), and they are not all the same.
 expect_saver_shown() {
     local target=$1 old=$2 prefix=$3 n sig total nonblack colour first="" figure=0 moved=false
-    # Ten looks over three seconds and more: on a busy machine a look may take a while.
+    # Ten looks, thirty drawings apart: the figure moves on between them, at the
+    # saver's own pace however busy the machine is.
     for ((n = 1; n <= 10; n++)); do
         shot "$target" "$prefix.$n.png"
         read -r sig total nonblack colour < <(pixel_counts "$prefix.$n.png" "$old")
@@ -187,22 +186,22 @@ expect_saver_shown() {
         [ "$nonblack" -lt 400 ] || figure=$((figure + 1))   # every frame has 458 or more
         [ -n "$first" ] || first=$sig
         [ "$sig" = "$first" ] || moved=true
-        sleep 0.3
+        await_drawn "$target" 30 || fail "$prefix: kestro stopped drawing"
     done
     [ "$figure" -gt 0 ] || fail "$prefix: the figure never showed whole"
     $moved || fail "$prefix: nothing moved in ten looks"
 }
 
-# Waits up to five seconds for kestro to have drawn on a surface: none of the
-# colour OLD left, and something of the saver's pictures on it. The last
-# screenshot is PREFIX.png.
+# Waits, over twenty looks each after new drawing, for kestro to have drawn on
+# a surface: none of the colour OLD left, and something of the saver's pictures
+# on it. The last screenshot is PREFIX.png.
 expect_drawn() {
     local target=$1 old=$2 prefix=$3 i sig total nonblack colour
     for ((i = 0; i < 20; i++)); do
         shot "$target" "$prefix.png"
         read -r sig total nonblack colour < <(pixel_counts "$prefix.png" "$old")
         [ "$colour" -eq 0 ] && [ "$nonblack" -ge 400 ] && return 0
-        sleep 0.25
+        await_drawn "$target" || break
     done
     fail "$prefix.png: kestro did not draw there ($colour pixels of #$old left, $nonblack not black)"
 }
@@ -295,18 +294,17 @@ make_home() {
 # with the PATH given, and waits until it answers. Its process is
 # $daemon_pid, its log $scratch/daemon.log.
 daemon_pid=""
+daemon_answers() { xscreensaver-command -version >/dev/null 2>&1 || ! kill -0 "$daemon_pid" 2>/dev/null; }
 start_daemon() {
-    local path=$1 i
+    local path=$1
+    : >"$scratch/daemon.log"
     "${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
-        PATH="$path" xscreensaver --no-splash --verbose >"$scratch/daemon.log" 2>&1 &
+        PATH="$path" xscreensaver --no-splash --verbose >>"$scratch/daemon.log" 2>&1 &
     daemon_pid=$!
     track "$daemon_pid"
-    for ((i = 0; i < 100; i++)); do
-        xscreensaver-command -version >/dev/null 2>&1 && return 0
-        kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended: $(tail -n 15 "$scratch/daemon.log")"
-        sleep 0.1
-    done
-    fail "the daemon does not answer"
+    # Asked again at each line it logs: the last of its start-up comes once it answers.
+    await 10 modify "$scratch/daemon.log" daemon_answers || fail "the daemon does not answer"
+    kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended: $(tail -n 15 "$scratch/daemon.log")"
 }
 
 # Waits up to 15 s for the first hack of $home that the host process HOST
@@ -315,16 +313,17 @@ start_daemon() {
 hack_pid=""
 hack_argv=()
 hack_window=""
+hack_or_host_ended() {
+    hack_pid=$(hacks_of "$home" | head -n 1)
+    [ -n "$hack_pid" ] || ! kill -0 "$1" 2>/dev/null
+}
 wait_hack() {
-    local host=$1 log=$2 i
+    local host=$1 log=$2
     hack_pid=""
-    for ((i = 0; i < 150; i++)); do
-        hack_pid=$(hacks_of "$home" | head -n 1)
-        [ -n "$hack_pid" ] && break
-        kill -0 "$host" 2>/dev/null || fail "the host ended: $(tail -n 15 "$log")"
-        sleep 0.1
-    done
-    [ -n "$hack_pid" ] || fail "kestro was not started: $(tail -n 15 "$log")"
+    # A hack opens its one-copy lock file in its runtime folder, $home/runtime.
+    await 15 create,open "$home/runtime" hack_or_host_ended "$host" || true
+    [ -n "$hack_pid" ] || ! kill -0 "$host" 2>/dev/null || fail "kestro was not started: $(tail -n 15 "$log")"
+    [ -n "$hack_pid" ] || fail "the host ended: $(tail -n 15 "$log")"
     mapfile -d '' -t hack_argv <"/proc/$hack_pid/cmdline"
     hack_window=$(tr '\0' '\n' <"/proc/$hack_pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
     note "kestro ${hack_argv[*]:1}, XSCREENSAVER_WINDOW=$hack_window"
@@ -332,9 +331,9 @@ wait_hack() {
 
 # The settings program's preview of the hack in $hack_window: the pane is
 # small, and the banner may cover most of it, so only the figure's moving is
-# looked for: within ten seconds something of kestro's pictures shows there,
-# and within ten more a later look differs from that one. LOG: the settings
-# program's. The looks are $scratch/preview.N.png.
+# looked for: within forty looks, each after new drawing there, something of
+# kestro's pictures shows, and within forty more a later look differs from
+# that one. LOG: the settings program's. The looks are $scratch/preview.N.png.
 expect_preview() {
     local n=0 first="" sig nonblack
     while ((n < 40)); do
@@ -343,16 +342,15 @@ expect_preview() {
         shot "$hack_window" "$scratch/preview.$n.png"
         read -r sig _ nonblack _ < <(pixel_counts "$scratch/preview.$n.png")
         [ "$nonblack" -ge 400 ] && first=$sig && break
-        sleep 0.25
+        await_drawn "$hack_window" || break
     done
     [ -n "$first" ] || fail "nothing of kestro's pictures shows in the preview"
     while ((n < 80)); do
         n=$((n + 1))
-        kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended in the preview: $(tail -n 15 "$1")"
+        await_drawn "$hack_window" || fail "kestro stopped drawing in the preview: $(tail -n 15 "$1")"
         shot "$hack_window" "$scratch/preview.$n.png"
         read -r sig _ _ _ < <(pixel_counts "$scratch/preview.$n.png")
         [ "$sig" != "$first" ] && return 0
-        sleep 0.25
     done
     fail "nothing moves in the preview"
 }

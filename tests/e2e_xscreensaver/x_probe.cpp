@@ -17,11 +17,24 @@
 //                                 pointer; exit status 0 when both succeed
 //   x_probe close ID              asks the window to close, as a window
 //                                 manager's close button does (WM_DELETE_WINDOW)
+//   x_probe drawn ID|root [N]     waits until something has been drawn on the
+//                                 window (or any window in it) N times, 1 unless
+//                                 told; a batch of drawing counts once
+//   x_probe destroyed ID          waits until the window is destroyed
+//   x_probe ended PID SECONDS     waits up to SECONDS for the process to end (any
+//                                 process, not only a child); status 1 if it runs on
 //
+// The waiting modes block on the server's events or the kernel's, never on a
+// clock; a test bounds them with timeout(1) where it has no bound of its own.
 // Every line is flushed at once, so a test can read it while the probe runs.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +43,8 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: x_probe host WxH+X+Y RRGGBB | gone | watch [ID...] | grab | close ID\n",
+    std::fputs("usage: x_probe host WxH+X+Y RRGGBB | gone | watch [ID...] | grab | close ID |\n"
+               "               drawn ID|root [N] | destroyed ID | ended PID SECONDS\n",
                stderr);
     return 2;
 }
@@ -127,10 +141,69 @@ int ask_to_close(Display* d, const char* id) {
     return 0;
 }
 
+Window window_named(Display* d, const char* id) {
+    return std::strcmp(id, "root") == 0 ? DefaultRootWindow(d)
+                                        : static_cast<Window>(std::strtoul(id, nullptr, 0));
+}
+
+// One report a batch: the damage is cleared after each, so the next drawing
+// reports again. A new damage object reports the whole window at once; that
+// report, and any drawing before the round trip, is dropped.
+int drawn(Display* d, const char* id, long times) {
+    int event_base = 0, error_base = 0;
+    if (!XDamageQueryExtension(d, &event_base, &error_base)) {
+        std::fputs("x_probe: the server has no DAMAGE extension\n", stderr);
+        return 1;
+    }
+    const Damage damage = XDamageCreate(d, window_named(d, id), XDamageReportNonEmpty);
+    XDamageSubtract(d, damage, None, None);
+    XSync(d, True);
+    XEvent ev;
+    for (long seen = 0; seen < times;) {
+        XNextEvent(d, &ev);
+        if (ev.type != event_base + XDamageNotify) continue;
+        XDamageSubtract(d, damage, None, None);
+        ++seen;
+    }
+    return 0;
+}
+
+bool window_gone = false;
+int note_gone(Display*, XErrorEvent* error) {
+    if (error->error_code == BadWindow) window_gone = true;
+    return 0;
+}
+
+// Selects the window's events first, then asks whether it still exists: a
+// destruction in between is seen either way.
+int destroyed(Display* d, const char* id) {
+    const Window win = window_named(d, id);
+    XSetErrorHandler(note_gone);
+    XSelectInput(d, win, StructureNotifyMask);
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(d, win, &attrs) || window_gone) return 0;
+    XEvent ev;
+    do XNextEvent(d, &ev);
+    while (ev.type != DestroyNotify || ev.xdestroywindow.window != win);
+    return 0;
+}
+
+// A pidfd becomes readable when its process ends.
+int ended(const char* pid_text, const char* seconds_text) {
+    const long pid = std::strtol(pid_text, nullptr, 10);
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return errno == ESRCH ? 0 : 2;
+    pollfd end{fd, POLLIN, 0};
+    const int ready = poll(&end, 1, static_cast<int>(std::strtod(seconds_text, nullptr) * 1000));
+    close(fd);
+    return ready > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
+    if (std::string(argv[1]) == "ended") return argc == 4 ? ended(argv[2], argv[3]) : usage();
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
         std::fputs("x_probe: cannot open the display\n", stderr);
@@ -142,5 +215,8 @@ int main(int argc, char** argv) {
     if (mode == "watch") return watch(d, argc - 2, argv + 2);
     if (mode == "grab" && argc == 2) return grab(d);
     if (mode == "close" && argc == 3) return ask_to_close(d, argv[2]);
+    if (mode == "drawn" && (argc == 3 || argc == 4))
+        return drawn(d, argv[2], argc == 4 ? std::strtol(argv[3], nullptr, 10) : 1);
+    if (mode == "destroyed" && argc == 3) return destroyed(d, argv[2]);
     return usage();
 }
