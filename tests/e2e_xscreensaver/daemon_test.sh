@@ -40,10 +40,8 @@ DISPLAY=$screen0 start_watch "$scratch/created.0"
 DISPLAY=$screen1 start_watch "$scratch/created.1"
 xscreensaver-command -activate >/dev/null
 hacks() { hacks_of "$home"; }
-for ((i = 0; i < 100; i++)); do
-    [ "$(hacks | wc -l)" -ge 2 ] && break
-    sleep 0.1
-done
+two_hacks() { [ "$(hacks | wc -l)" -ge 2 ]; }
+await 10 create,open "$home/runtime" -- two_hacks || true   # each opens its lock file there
 [ "$(hacks | wc -l)" -eq 2 ] || fail "not two hacks: $(hacks | tr '\n' ' '); $(tail -n 15 "$scratch/daemon.log")"
 started=$(hacks | sort | tr '\n' ' ')
 DISPLAY=$screen0 expect_drawn root "" "$scratch/screen0.first"

@@ -45,21 +45,17 @@ expect_no_window "$scratch/created"
 
 note "a window over part of the host comes and goes"
 # The server refills what it uncovers with the host's colour, and kestro
-# paints it black again: once the window is gone, looks until none of the
-# host's colour is left.
+# paints it black again: once the window is gone, looks after each drawing
+# until none of the host's colour is left.
 start_probe host 200x150+100+100 FF00FF
 cover=$probe_id
 kill "$probe_pid"
-for ((i = 0; i < 50; i++)); do
-    xwininfo -id "$cover" >/dev/null 2>&1 || break
-    sleep 0.1
-done
-! xwininfo -id "$cover" >/dev/null 2>&1 || fail "the window over the host did not go"
+timeout 5 "$X_PROBE" destroyed "$cover" || fail "the window over the host did not go"
 for ((i = 0; i < 20; i++)); do
     shot "$host" "$scratch/uncovered.png"
     left=$(colour_pixels "$scratch/uncovered.png" "$host_colour")
     [ "$left" -eq 0 ] && break
-    sleep 0.25
+    await_drawn "$host" || break
 done
 [ "$left" -eq 0 ] || fail "kestro did not repaint what another window had covered"
 

@@ -55,15 +55,18 @@ start_xvfb() {
     export DISPLAY=":$number"
 }
 
-# Runs the command CHECK... now, and again after each change to PATH of the
-# kinds in EVENTS (inotify's: modify for a file written, create,open for a
-# folder's files), until it succeeds; at most SECONDS. Changes that came while
-# CHECK ran are taken together for one more run.
+# await SECONDS EVENTS PATH... -- CHECK...: runs the command CHECK now, and
+# again after each change to a PATH of the kinds in EVENTS (inotify's: modify
+# for a file written, create,open for a folder's files), until it succeeds; at
+# most SECONDS. Changes that came while CHECK ran are taken together for one
+# more run.
 await() {
-    local seconds=$1 events=$2 path=$3 fifo="$scratch/events.$RANDOM" watcher fd line found=1
-    shift 3
+    local seconds=$1 events=$2 paths=() fifo="$scratch/events.$RANDOM" watcher fd line found=1
+    shift 2
+    while [ "$1" != -- ]; do paths+=("$1"); shift; done
+    shift
     mkfifo "$fifo"
-    timeout "$seconds" inotifywait -m -e "$events" "$path" >"$fifo" 2>&1 &
+    timeout "$seconds" inotifywait -m -e "$events" "${paths[@]}" >"$fifo" 2>&1 &
     watcher=$!
     exec {fd}<"$fifo"
     # Its own lines come first; from "Watches established." on, no change is missed.
@@ -116,7 +119,7 @@ start_watch() {
     : >"$report"
     "$X_PROBE" watch "$@" >>"$report" &
     track $!
-    await 10 modify "$report" has_line "$report" watching || fail "the window watcher did not start"
+    await 10 modify "$report" -- has_line "$report" watching || fail "the window watcher did not start"
 }
 
 # Waits until the watcher writing report "$1" has reported every window made
@@ -125,7 +128,7 @@ watch_caught_up() {
     local report=$1 before
     before=$(grep -c '^mark$' "$report" || true)
     xprop -root -f KESTRO_WATCH_MARK 8s -set KESTRO_WATCH_MARK "$before" || fail "cannot set the watcher's mark"
-    await 10 modify "$report" has_lines_over "$report" '^mark$' "$before" ||
+    await 10 modify "$report" -- has_lines_over "$report" '^mark$' "$before" ||
         fail "the window watcher did not catch up"
 }
 
@@ -303,7 +306,7 @@ start_daemon() {
     daemon_pid=$!
     track "$daemon_pid"
     # Asked again at each line it logs: the last of its start-up comes once it answers.
-    await 10 modify "$scratch/daemon.log" daemon_answers || fail "the daemon does not answer"
+    await 10 modify "$scratch/daemon.log" -- daemon_answers || fail "the daemon does not answer"
     kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended: $(tail -n 15 "$scratch/daemon.log")"
 }
 
@@ -320,8 +323,9 @@ hack_or_host_ended() {
 wait_hack() {
     local host=$1 log=$2
     hack_pid=""
-    # A hack opens its one-copy lock file in its runtime folder, $home/runtime.
-    await 15 create,open "$home/runtime" hack_or_host_ended "$host" || true
+    # A hack opens its one-copy lock file in its runtime folder, $home/runtime,
+    # or, where its host passes no XDG_RUNTIME_DIR on (MATE), under /tmp.
+    await 15 create,open "$home/runtime" /tmp -- hack_or_host_ended "$host" || true
     [ -n "$hack_pid" ] || ! kill -0 "$host" 2>/dev/null || fail "kestro was not started: $(tail -n 15 "$log")"
     [ -n "$hack_pid" ] || fail "the host ended: $(tail -n 15 "$log")"
     mapfile -d '' -t hack_argv <"/proc/$hack_pid/cmdline"

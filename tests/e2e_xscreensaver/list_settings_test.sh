@@ -29,20 +29,15 @@ main_window() {
             /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h, w * h }'
     done | sort -k5 -n -r | head -n 1
 }
-w=0
-for ((i = 0; i < 100 && w < 300; i++)); do
-    read -r x y w h _ < <(main_window) || w=0
-    [ "$w" -ge 300 ] || sleep 0.1
-done
-[ "$w" -ge 300 ] || fail "the settings program shows no window"
+timeout 10 xdotool search --sync --onlyvisible --name '^XScreenSaver: ' >/dev/null ||
+    fail "the settings program shows no window"
+read -r x y w h _ < <(main_window) || w=0
+[ "$w" -ge 300 ] || fail "the settings program's main window is $w wide"
 # A click picks a hack of the list; typing a name there finds it (the list is
 # sorted by name), and the settings program previews what is picked.
 xdotool mousemove $((x + w / 5)) $((y + h * 2 / 5)) click 1
-for ((i = 0; i < 50; i++)); do
-    grep -q 'list selection changed' "$scratch/settings.log" && break
-    sleep 0.1
-done
-grep -q 'list selection changed' "$scratch/settings.log" || fail "the click picked nothing in the list"
+await 5 modify "$scratch/settings.log" -- has_line "$scratch/settings.log" 'list selection changed' ||
+    fail "the click picked nothing in the list"
 xdotool type --delay 50 Kestro
 wait_hack "$settings_pid" "$scratch/settings.log"
 [[ ${hack_argv[1]} == @(-root|--root) ]] && [ "${hack_argv[2]}" = --window-id ] ||

@@ -36,9 +36,9 @@ expect_one_lock() {
     DISPLAY=$first_name "$KESTRO_HACK" -window-id "$window" 2>"$scratch/first" &
     local first=$!
     track "$first"
-    for ((i = 0; i < 100; i++)); do
-        window_locked && break
-        sleep 0.05
+    # kestro takes the lock before it draws anything: looked for after each drawing.
+    for ((i = 0; i < 20; i++)); do
+        window_locked || await_drawn "$window" || break
     done
     window_locked || fail "$first_name: the first copy took no lock: $(cat "$scratch/first")"
     DISPLAY=$second_name "$KESTRO_HACK" -window-id "$window" 2>"$scratch/second" &

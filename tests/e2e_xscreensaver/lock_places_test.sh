@@ -55,6 +55,7 @@ private_dir() { in_row install -d -m 700 -o "$victim" "$1"; }
 hack_pid=""
 start_hack() {
     local errors=$1 mask=$2; shift 2
+    : >"$errors"
     in_row runuser -u "$victim" -- env -i DISPLAY="$DISPLAY" "$@" \
         sh -c 'umask "$0" && exec /tmp/kestro -window-id "$1"' "$mask" "$window" 2>"$errors" &
     hack_pid=$!
@@ -85,9 +86,10 @@ check_row() {
     note "$name"
     start_hack "$scratch/$name.first" "$mask" "$@"
     local first=$hack_pid i
-    for ((i = 0; i < 100; i++)); do
-        under_way "$scratch/$name.first" && break
-        sleep 0.05
+    # kestro takes the lock, or says it has no place for it, before it draws
+    # anything: looked for after each drawing.
+    for ((i = 0; i < 20; i++)); do
+        under_way "$scratch/$name.first" || await_drawn "$window" || break
     done
     under_way "$scratch/$name.first" || fail "$name: the first copy neither took a lock nor said it has none"
     start_hack "$scratch/$name.second" "$mask" "$@"
@@ -99,11 +101,7 @@ check_row() {
             [ ! -s "$scratch/$name.$copy" ] || fail "$name: the $copy copy said: $(cat "$scratch/$name.$copy")"
         done
     else
-        for ((i = 0; i < 100; i++)); do
-            said_no_place "$scratch/$name.second" && break
-            kill -0 "$second" 2>/dev/null || break
-            sleep 0.05
-        done
+        await 5 modify "$scratch/$name.second" -- said_no_place "$scratch/$name.second" || true
         said_no_place "$scratch/$name.first" || fail "$name: the first copy did not say it has no lock"
         said_no_place "$scratch/$name.second" || fail "$name: the second copy did not say it has no lock"
         kill -0 "$second" 2>/dev/null || fail "$name: without a lock the second copy ended"

@@ -46,10 +46,7 @@ if [ "$1" = preferences ]; then
 fi
 mate-screensaver --no-daemon --debug >"$MATE_LOG" 2>&1 &
 saver=$!
-for i in $(seq 100); do
-    mate-screensaver-command --query >/dev/null 2>&1 && break
-    sleep 0.1
-done
+gdbus wait --session --timeout 10 org.mate.ScreenSaver
 mate-screensaver-command --activate
 echo activated
 wait "$saver"

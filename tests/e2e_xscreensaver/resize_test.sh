@@ -11,25 +11,21 @@ start_xvfb 800x600 -br              # black root: anything drawn outside the win
 colour=4D4DB1                       # what shows where kestro has not painted
 
 # Resizes the window to WxH and waits (five seconds at most) for exactly that
-# size, and then for kestro to have drawn a step at that size with all of the
-# window painted; then expects (unless told "inside") black all around it on
-# the screen.
+# size, and then, looking after each drawing, for kestro to have drawn a step
+# at that size with all of the window painted; then expects (unless told
+# "inside") black all around it on the screen.
 resize_and_check() {
     local window=$1 size=$2 where=${3:-} prefix="$scratch/resized.$RANDOM" i before sig left
     note "resized to $size"
-    xdotool windowsize "$window" "${size%x*}" "${size#*x}"
-    for ((i = 0; i < 50; i++)); do
-        [ "$(window_size "$window")" = "$size" ] && break
-        sleep 0.1
-    done
+    timeout 5 xdotool windowsize --sync "$window" "${size%x*}" "${size#*x}" || true
     [ "$(window_size "$window")" = "$size" ] || fail "the window is $(window_size "$window"), not $size"
     shot "$window" "$prefix.0.png"
     read -r before _ _ _ < <(pixel_counts "$prefix.0.png")
     for ((i = 0; i < 20; i++)); do
+        await_drawn "$window" || break
         shot "$window" "$prefix.png"
         read -r sig _ _ left < <(pixel_counts "$prefix.png" "$colour")
         [ "$sig" != "$before" ] && [ "$left" -eq 0 ] && break
-        sleep 0.25
     done
     [ "$left" -eq 0 ] || fail "$prefix.png: kestro left parts unpainted"
     [ "$sig" != "$before" ] || fail "$prefix.png: kestro drew nothing after the resize"
