@@ -63,6 +63,7 @@ as_user "$KESTRO_XSCREENSAVER" remove >/dev/null || fail "remove failed"
 start_daemon "$host_path"
 # The daemon notices a change by the file's time in whole seconds: a change in
 # the second it read the file would go unseen, so add waits for the next one.
+# Here the clock is the thing waited for, so the wait is short naps on it.
 while [ "$(date +%s)" -le "$(stat -c %Y "$settings")" ]; do sleep 0.1; done
 as_user "$KESTRO_XSCREENSAVER" add >/dev/null || fail "add failed"
 xscreensaver-command -select "$place" >/dev/null || fail "the daemon refused -select $place"
