@@ -17,20 +17,9 @@ as_hack_user
 install_kestro
 
 make_home
-# One hack, always that one; nothing between the command and the hack's drawing.
-cat >"$home/.xscreensaver" <<CONFIG
-mode:		one
-selected:	0
-timeout:	1:00:00
-cycle:		0:00:00
-lock:		False
-splash:		False
-fade:		False
-unfade:		False
-dpmsEnabled:	False
-programs:	$hack_command -root
-CONFIG
-chown -R "$hack_user" "$home"
+# Nothing between the command and the hack's drawing.
+write_kestro_only_settings $'timeout:\t1:00:00' $'cycle:\t\t0:00:00' $'lock:\t\tFalse' $'splash:\t\tFalse' \
+    $'fade:\t\tFalse' $'unfade:\t\tFalse' $'dpmsEnabled:\tFalse'
 
 note "starting the daemon as $hack_user"
 start_daemon "${installed_bin:+$installed_bin:}/usr/bin:/bin"

@@ -172,15 +172,16 @@ pixel_counts() {
 # window id, or "root", which takes in the windows on it) N times, 1 unless told.
 await_drawn() { timeout 10 "$X_PROBE" drawn "$1" "${2:-1}"; }
 
-# Watches a saver surface (a window id, or "root") over 300 batches of drawing
-# and more, in ten screenshots named PREFIX.N.png. Every one is at least half black (the
+# Watches a saver surface (a window id, or "root") in ten screenshots named
+# PREFIX.N.png, each after new drawing there. Every one is at least half black (the
 # banner may cover much of a small surface) and shows nothing of the colour OLD
 # (if given) that was there before; the figure shows whole in some of them (it
 # may be half off an edge at any one moment), and they are not all the same.
 expect_saver_shown() {
     local target=$1 old=$2 prefix=$3 n sig total nonblack colour first="" figure=0 moved=false
-    # Ten looks, thirty drawings apart: the figure moves on between them, at the
-    # saver's own pace however busy the machine is.
+    # Ten looks, three drawings apart (a look itself takes a while): the figure
+    # moves on between them at the saver's own pace, however busy the machine
+    # is. Standing idle, it is drawn only when its frame changes.
     for ((n = 1; n <= 10; n++)); do
         shot "$target" "$prefix.$n.png"
         read -r sig total nonblack colour < <(pixel_counts "$prefix.$n.png" "$old")
@@ -189,7 +190,7 @@ expect_saver_shown() {
         [ "$nonblack" -lt 400 ] || figure=$((figure + 1))   # every frame has 458 or more
         [ -n "$first" ] || first=$sig
         [ "$sig" = "$first" ] || moved=true
-        await_drawn "$target" 30 || fail "$prefix: kestro stopped drawing"
+        await_drawn "$target" 3 || fail "$prefix: kestro stopped drawing"
     done
     [ "$figure" -gt 0 ] || fail "$prefix: the figure never showed whole"
     $moved || fail "$prefix: nothing moved in ten looks"
@@ -291,6 +292,17 @@ make_home() {
     mkdir -m 700 "$home" "$home/runtime"
     chown -R "$hack_user" "$home"
     host_path=${installed_bin:-$(dirname "$hack_command")}:/usr/bin:/bin
+}
+
+# A ~/.xscreensaver in $home that runs one hack, always the same: kestro, as
+# users write it by hand ("kestro -root"). Further settings lines may be given.
+write_kestro_only_settings() {
+    {
+        printf 'mode:\t\tone\nselected:\t0\n'
+        [ $# -eq 0 ] || printf '%s\n' "$@"
+        printf 'programs:\t%s -root\n' "$hack_command"
+    } >"$home/.xscreensaver"
+    chown "$hack_user" "$home/.xscreensaver"
 }
 
 # Starts the xscreensaver daemon as $hack_user with HOME=$home, as installed,

@@ -15,12 +15,7 @@ as_hack_user
 install_kestro
 
 make_home
-cat >"$home/.xscreensaver" <<CONFIG
-mode:		one
-selected:	0
-programs:	$hack_command -root
-CONFIG
-chown -R "$hack_user" "$home"
+write_kestro_only_settings
 
 note "starting the settings program as $hack_user"
 "${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
