@@ -52,8 +52,6 @@ public:
     HCURSOR pointer() const { return pointer_; }
     // The primary monitor is now this (screen pixels): a maximized window takes it.
     void follow_primary(const RECT& monitor);
-    // Device pixels per logical pixel (blitter.h); repaints all of the window.
-    void set_scale(int scale);
 
 private:
     static constexpr int kFirstControlId = 100;   // a control's id is this plus its element index
@@ -67,13 +65,15 @@ private:
     void create_controls();
     // Places and sizes the controls, and gives them their fonts, at the scale.
     void place_controls();
+    // Device pixels per logical pixel (blitter.h): the primary monitor's at
+    // first, then what WM_DPICHANGED says.
+    int scale() const { return blitter_.scale(); }
     // The DPI changed to give this scale; `suggested`: where Windows would put the window.
     void rescale(int scale, const RECT& suggested);
     void paint();
 
     Win32Platform& platform_;
     HWND hwnd_ = nullptr;
-    int scale_;                        // device pixels per logical pixel (blitter.h)
     HDC window_dc_ = nullptr;          // the window's own DC (CS_OWNDC)
     HCURSOR pointer_ = nullptr;        // null: the usual arrow
     HBRUSH back_brush_ = nullptr;
