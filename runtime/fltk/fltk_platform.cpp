@@ -106,7 +106,7 @@ PixelRect FltkPlatform::saver_screen() const {
 int FltkPlatform::display_scale() const {
     if (host_ || own_window_) return 1;
     if (!scale_) {
-        monitors();   // opens the display
+        open_display();
         scale_ = rt::scale_for_dpi(xft_dpi(fl_display));
     }
     return *scale_;
