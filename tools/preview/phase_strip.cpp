@@ -51,7 +51,8 @@ void run_saver(std::int64_t limit_us, const std::function<void(std::int64_t, sim
     options.command_line = "/s";
     sim::SimPlatform platform(options, nullptr);
     platform.on_dispatch([&](std::int64_t now_us) {
-        if (!platform.windows().empty()) look(now_us, *platform.windows().front());
+        const std::vector<sim::SimWindow*> windows = platform.windows();
+        if (!windows.empty()) look(now_us, *windows.front());
     });
     auto program = rt::make_program(platform);
     platform.run(*program);
