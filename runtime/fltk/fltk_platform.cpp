@@ -92,8 +92,7 @@ bool FltkPlatform::other_copy_running() { return copies_.other_copy(); }
 rt::ScreenSize FltkPlatform::screen_size() const {
     const PixelRect device = saver_screen();
     const int scale = display_scale();
-    const PixelRect s{0, 0, device.w / scale, device.h / scale};
-    return {rt::to_twips(s.w), rt::to_twips(s.h)};
+    return {rt::to_twips(device.w / scale), rt::to_twips(device.h / scale)};
 }
 
 PixelRect FltkPlatform::saver_screen() const {
@@ -164,9 +163,7 @@ void FltkPlatform::monitors_changed() {
     // cover, which would hide the saver.
     std::vector<PixelRect> others;
     for (auto m = all.begin() + 1; m != all.end(); ++m)
-        if (!(m->x >= primary.x && m->y >= primary.y && m->x + m->w <= primary.x + primary.w &&
-              m->y + m->h <= primary.y + primary.h))
-            others.push_back(*m);
+        if (rt::intersection(*m, primary) != *m) others.push_back(*m);
     covers_->cover(others);
 }
 
