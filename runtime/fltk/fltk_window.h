@@ -81,7 +81,7 @@ private:
     std::unique_ptr<LayoutWindow> native_;
     // next_tick() when the window was last mapped again: a tick has run since
     // only once it differs.
-    std::optional<std::optional<rt::Counts>> mapped_again_before_;
+    std::optional<rt::Counts> mapped_again_before_;
 };
 
 }  // namespace kestro::fltk
