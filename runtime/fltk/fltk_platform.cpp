@@ -12,13 +12,13 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "runtime/common/display_scale.h"
 #include "runtime/common/input.h"
 #include "runtime/fltk/cover_windows.h"
 #include "runtime/fltk/fltk_window.h"
 #include "runtime/fltk/foreign_window.h"
-#include "runtime/fltk/x_errors.h"
-#include "runtime/common/display_scale.h"
 #include "runtime/fltk/x_dpi.h"
+#include "runtime/fltk/x_errors.h"
 #include "runtime/fltk/x_monitors.h"
 
 namespace kestro::fltk {

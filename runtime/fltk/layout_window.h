@@ -31,7 +31,6 @@
 
 #include <FL/Fl_Window.H>
 
-#include <climits>
 #include <memory>
 
 #include "runtime/common/input.h"
