@@ -45,9 +45,10 @@ public:
     // Draws, at once, the rectangles whose sprites changed since they were last drawn.
     void repaint_changes();
     // A key press, click or pointer move (WM_KEYDOWN, WM_LBUTTONDOWN,
-    // WM_MOUSEMOVE...) at this screen point, on this window or on a cover
-    // window (cover_windows.h): both count alike.
-    void input_at(UINT message, POINT screen);
+    // WM_MOUSEMOVE...), or a system key's WM_SYSKEYUP or WM_SYSCHAR, sent to
+    // `from`: this saver window or a cover window (cover_windows.h), which
+    // count alike. Returns what their window procedure returns for it.
+    LRESULT input_from(HWND from, UINT message, LPARAM lparam);
     // The layout's pointer; null: the usual arrow.
     HCURSOR pointer() const { return pointer_; }
     // The primary monitor is now this (screen pixels): a maximized window takes it.
