@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,12 +56,8 @@ SweepReading read_place(SweepWatch& watch) {
 
 Run measure(Process& client, Xvfb& x, const std::vector<LitBox>& frames) {
     SweepWatch watch(x.display(), x.height(), frames);
-    const auto start = std::chrono::steady_clock::now();
-    while (!watch.read()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(kSweepWaitSeconds))
-            throw std::runtime_error("no row sweep on the screen");
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    if (!eventually(kSweepWaitSeconds, [&] { return watch.read().has_value(); }))
+        throw std::runtime_error("no row sweep on the screen");
     Run run;
     const SweepReading w0 = read_place(watch);
     SweepReading w1 = w0;

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "runtime/common/assets.h"
-#include "tests/e2e_linux/harness.h"
 
 namespace kestro::bench {
 namespace {
@@ -19,12 +18,6 @@ constexpr int kSweepWidth = kStepsPerRow * kStepPx + kPictureWidth;
 
 double now_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The lit box of an image: its pixels that are not black.
-LitBox lit_box(const e2e::Image& image) {
-    const e2e::Box box = e2e::non_black_box(image);
-    return {box.x, box.y, box.w, box.h};
 }
 
 // The area of the screen as an image.
@@ -51,9 +44,9 @@ std::optional<long> SweepWatch::step_in(int x, int y, int w, int h) const {
     h = std::min(h, screen_height_ - y);
     const std::optional<e2e::Image> image = grab(display_, x, y, w, h);
     if (!image) return std::nullopt;
-    const LitBox box = lit_box(*image);
+    const LitBox box = e2e::non_black_box(*image);
     // A box touching the edge of the area read may go on beyond it.
-    if (box.w == 0 || (box.x == 0 && x > 0) || box.x + box.w == w || (box.y == 0 && y > 0) || box.y + box.h == h)
+    if (box.empty() || (box.x == 0 && x > 0) || box.x + box.w == w || (box.y == 0 && y > 0) || box.y + box.h == h)
         return std::nullopt;
     for (const LitBox& f : frames_) {
         if (f.w != box.w || f.h != box.h) continue;
@@ -90,8 +83,8 @@ std::vector<LitBox> saver_running_frames() {
     std::vector<LitBox> boxes;
     for (int i = 1; i <= 7; ++i) {
         const rt::Pixels p = rt::decode_asset("frames/imgSaver_" + std::to_string(i) + ".bmp");
-        const LitBox box = lit_box(e2e::Image{p.width, p.height, p.rgba});
-        if (box.w > 0) boxes.push_back(box);
+        const LitBox box = e2e::non_black_box(e2e::Image{p.width, p.height, p.rgba});
+        if (!box.empty()) boxes.push_back(box);
     }
     return boxes;
 }

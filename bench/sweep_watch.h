@@ -13,12 +13,12 @@
 #include <optional>
 #include <vector>
 
+#include "tests/e2e_linux/harness.h"
+
 namespace kestro::bench {
 
 // The box of the lit (not black) pixels within one frame of the picture.
-struct LitBox {
-    int x = 0, y = 0, w = 0, h = 0;
-};
+using LitBox = e2e::Box;
 
 struct SweepReading {
     double seconds = 0;   // on the steady clock, when the screen was read

@@ -24,7 +24,4 @@ done
    xargs -r -d '\n' sha256sum -- >SHA256SUMS)
 (cd "$dist" && sha256sum --check --quiet SHA256SUMS)
 echo "== $dist (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH): name, size in bytes, SHA-256"
-(cd "$dist" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort |
-   while IFS= read -r name; do
-     printf '%s  %s  %s\n' "$name" "$(stat -c %s -- "$name")" "$(sha256sum -- "$name" | cut -d' ' -f1)"
-   done)
+(cd "$dist" && while read -r sum name; do printf '%s  %s  %s\n' "$name" "$(stat -c %s -- "$name")" "$sum"; done <SHA256SUMS)

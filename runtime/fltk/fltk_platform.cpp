@@ -12,13 +12,13 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "runtime/common/display_scale.h"
 #include "runtime/common/input.h"
 #include "runtime/fltk/cover_windows.h"
 #include "runtime/fltk/fltk_window.h"
 #include "runtime/fltk/foreign_window.h"
-#include "runtime/fltk/x_errors.h"
-#include "runtime/common/display_scale.h"
 #include "runtime/fltk/x_dpi.h"
+#include "runtime/fltk/x_errors.h"
 #include "runtime/fltk/x_monitors.h"
 
 namespace kestro::fltk {
@@ -92,8 +92,7 @@ bool FltkPlatform::other_copy_running() { return copies_.other_copy(); }
 rt::ScreenSize FltkPlatform::screen_size() const {
     const PixelRect device = saver_screen();
     const int scale = display_scale();
-    const PixelRect s{0, 0, device.w / scale, device.h / scale};
-    return {rt::to_twips(s.w), rt::to_twips(s.h)};
+    return {rt::to_twips(device.w / scale), rt::to_twips(device.h / scale)};
 }
 
 PixelRect FltkPlatform::saver_screen() const {
@@ -106,7 +105,7 @@ PixelRect FltkPlatform::saver_screen() const {
 int FltkPlatform::display_scale() const {
     if (host_ || own_window_) return 1;
     if (!scale_) {
-        monitors();   // opens the display
+        open_display();
         scale_ = rt::scale_for_dpi(xft_dpi(fl_display));
     }
     return *scale_;
@@ -164,9 +163,7 @@ void FltkPlatform::monitors_changed() {
     // cover, which would hide the saver.
     std::vector<PixelRect> others;
     for (auto m = all.begin() + 1; m != all.end(); ++m)
-        if (!(m->x >= primary.x && m->y >= primary.y && m->x + m->w <= primary.x + primary.w &&
-              m->y + m->h <= primary.y + primary.h))
-            others.push_back(*m);
+        if (rt::intersection(*m, primary) != *m) others.push_back(*m);
     covers_->cover(others);
 }
 
@@ -225,18 +222,15 @@ void FltkPlatform::draw() {
 void FltkPlatform::sleep() {
     // Events Xlib holds leave no data on the connection to wake the sleep.
     if (host_ && host_->has_queued_events()) return;
-    if (!armed_) {
-        Fl::wait(kForever);
-        return;
-    }
-    const rt::Counts left = std::max<rt::Counts>(0, *armed_ - now());
+    std::optional<rt::Counts> left;
+    if (armed_) left = std::max<rt::Counts>(0, *armed_ - now());
     if (only_bare_windows()) {
         sleep_on_connections(left);
         return;
     }
     // Fl::wait truncates to whole microseconds; one more keeps it from waking
     // a hair early and going round for nothing.
-    Fl::wait(loop_.seconds(left) + 1e-6);
+    Fl::wait(left ? loop_.seconds(*left) + 1e-6 : kForever);
 }
 
 // Whether every window FLTK shows is one without widgets: the saver's, covers.
@@ -251,10 +245,10 @@ bool FltkPlatform::only_bare_windows() {
 // Fl::wait's work at a step, less what windows without widgets never need
 // (its timeout list, its idle and widget-deletion checks, fd sets for
 // select): flush, then poll FLTK's connection and the host window's until
-// the deadline, to the nanosecond, and let FLTK handle what came. Xlib may
-// have taken events off a connection while flushing or drawing; they leave
-// nothing to poll for, so they are handled at once.
-void FltkPlatform::sleep_on_connections(rt::Counts left_ns) {
+// the deadline (empty: none), to the nanosecond, and let FLTK handle what
+// came. Xlib may have taken events off a connection while flushing or
+// drawing; they leave nothing to poll for, so they are handled at once.
+void FltkPlatform::sleep_on_connections(std::optional<rt::Counts> left_ns) {
     std::array<pollfd, 2> connections{};
     nfds_t n = 0;
     if (fl_display) {
@@ -267,8 +261,9 @@ void FltkPlatform::sleep_on_connections(rt::Counts left_ns) {
         connections[n++] = {ConnectionNumber(fl_display), POLLIN, 0};
     }
     if (host_) connections[n++] = {host_->connection(), POLLIN, 0};
-    const timespec timeout{time_t(left_ns / 1'000'000'000), long(left_ns % 1'000'000'000)};
-    if (ppoll(connections.data(), n, &timeout, nullptr) > 0) Fl::check();
+    std::optional<timespec> timeout;
+    if (left_ns) timeout = timespec{time_t(*left_ns / 1'000'000'000), long(*left_ns % 1'000'000'000)};
+    if (ppoll(connections.data(), n, timeout ? &*timeout : nullptr, nullptr) > 0) Fl::check();
 }
 
 }  // namespace kestro::fltk

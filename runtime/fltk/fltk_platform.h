@@ -88,7 +88,7 @@ private:
     void draw() override;
     void sleep() override;
     static bool only_bare_windows();
-    void sleep_on_connections(rt::Counts left_ns);
+    void sleep_on_connections(std::optional<rt::Counts> left_ns);
     [[noreturn]] void run_loop();
 
     std::vector<std::string> args_;

@@ -24,13 +24,13 @@ FltkWindow::FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::Wi
                        rt::EventSink& sink, PixelRect screen, int scale, std::optional<OwnWindow> own)
     : rt::LoadedWindow(loop, layout, sink,
                        [](const rt::ElementLayout& e) { return rt::decode_picture(e.picture, e.label()); }),
-      platform_(platform), screen_(screen), scale_(own ? 1 : scale), own_(own.has_value()), scene_(sprites(), sprite_elements(), layout.back) {
+      platform_(platform), screen_(screen), scale_(scale), own_(own.has_value()), scene_(sprites(), sprite_elements(), layout.back) {
     const rt::WindowLayout& l = this->layout();
     if (!l.icon.empty()) icon_ = std::make_unique<OwnedImage>(rt::decode_asset(l.icon));
     if (!l.pointer.empty() && !own_) pointer_ = std::make_unique<OwnedImage>(rt::decode_asset(l.pointer));
 
     const PixelRect area = own ? PixelRect{0, 0, own->width, own->height} : device_area(screen_, scale_);
-    native_ = std::make_unique<LayoutWindow>(area.x, area.y, area.w, area.h, this->sink(), scene_);
+    native_ = std::make_unique<LayoutWindow>(area.x, area.y, area.w, area.h, scale_, this->sink(), scene_);
     native_->color(to_fl_color(l.back));
     if (own) {
         native_->free_position();   // where the window manager puts it
@@ -49,7 +49,6 @@ FltkWindow::FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::Wi
     }, &platform_);
     build_widgets();
     native_->end();
-    native_->set_scale(scale_);
 }
 
 // Widgets are made first and placed afterwards, bottom-most first (FLTK draws

@@ -37,7 +37,7 @@ public:
     // `screen` is the saver's screen in device pixels, on the root window: the
     // primary monitor, or the window another program lent. `scale`: device
     // pixels per logical pixel (blitter.h); the program's sizes are logical,
-    // and everything is drawn that many times larger. An own window keeps 1.
+    // and everything is drawn that many times larger.
     // Closing the window through the window manager ends the program, so a
     // loaded window is always open.
     FltkWindow(FltkPlatform& platform, rt::EventLoop& loop, const rt::WindowLayout& layout, rt::EventSink& sink,
@@ -64,8 +64,6 @@ public:
 
     // Draws what changed since the last call.
     void draw_changes() { native_->draw_changes(); }
-    // Device pixels per logical pixel (blitter.h); repaints all of the window.
-    void set_scale(int scale) { native_->set_scale(scale); }
     // Maps the native window again if another client unmapped it, at most once
     // per tick of the window's timers (every time, for a window without one).
     void map_again_if_unmapped();
@@ -83,7 +81,7 @@ private:
     std::unique_ptr<LayoutWindow> native_;
     // next_tick() when the window was last mapped again: a tick has run since
     // only once it differs.
-    std::optional<std::optional<rt::Counts>> mapped_again_before_;
+    std::optional<rt::Counts> mapped_again_before_;
 };
 
 }  // namespace kestro::fltk

@@ -77,15 +77,17 @@ void ForeignWindow::on_readable(int, void* self) {
     w.pump();
 }
 
+// XQLength, as the platform's pump reads FLTK's connection: the count alone,
+// without a call into Xlib.
 void ForeignWindow::pump() {
-    while (XEventsQueued(display_, QueuedAlready)) {
+    while (XQLength(display_)) {
         XEvent ev;
         XNextEvent(display_, &ev);
         handle(ev);
     }
 }
 
-bool ForeignWindow::has_queued_events() const { return XEventsQueued(display_, QueuedAlready) > 0; }
+bool ForeignWindow::has_queued_events() const { return XQLength(display_) > 0; }
 
 void ForeignWindow::handle(const XEvent& ev) {
     if (ev.xany.window != id_) return;

@@ -7,8 +7,8 @@
 
 namespace kestro::fltk {
 
-LayoutWindow::LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, rt::SpriteScene& scene)
-    : Fl_Window(x, y, w, h), sink_(sink), scene_(scene) {}
+LayoutWindow::LayoutWindow(int x, int y, int w, int h, int scale, rt::EventSink& sink, rt::SpriteScene& scene)
+    : Fl_Window(x, y, w, h), sink_(sink), scene_(scene), scale_(scale) {}
 
 void LayoutWindow::show() {
     Fl_Window::show();
@@ -116,15 +116,6 @@ void LayoutWindow::focus(bool gained) {
     rt::call_handler(sink_, rt::Input(gained ? rt::InputKind::focus_gained : rt::InputKind::focus_lost));
 }
 
-void LayoutWindow::set_scale(int scale) {
-    scale_ = scale;
-    if (blitter_) {
-        blitter_->set_scale(scale);
-        scene_.prepare(*blitter_);
-    }
-    redraw();
-}
-
 void LayoutWindow::draw_changes() {
     if (!blitter_ || !shown()) {
         scene_.take_changes();   // the first expose paints everything
@@ -134,8 +125,10 @@ void LayoutWindow::draw_changes() {
         scene_.draw_changes(*blitter_);
         return;
     }
-    const int s = blitter_->scale();
-    for (const rt::PixelRect& r : scene_.take_changes()) damage(FL_DAMAGE_USER1, r.x * s, r.y * s, r.w * s, r.h * s);
+    for (const rt::PixelRect& r : scene_.take_changes()) {
+        const rt::PixelRect d = rt::scaled(r, scale_);
+        damage(FL_DAMAGE_USER1, d.x, d.y, d.w, d.h);
+    }
 }
 
 // FLTK's draws: exposures, the first show, damage in a window with widgets.
@@ -148,7 +141,7 @@ void LayoutWindow::draw() {
         XClipBox(clip, &box);
         device = {box.x, box.y, box.width, box.height};
     }
-    if (blitter_) scene_.draw(*blitter_, rt::covering(device, blitter_->scale()));
+    if (blitter_) scene_.draw(*blitter_, rt::covering(device, scale_));
     draw_children();
 }
 

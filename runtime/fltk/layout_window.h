@@ -31,7 +31,6 @@
 
 #include <FL/Fl_Window.H>
 
-#include <climits>
 #include <memory>
 
 #include "runtime/common/input.h"
@@ -51,14 +50,13 @@ inline bool input_without_handler(int event) {
 
 class LayoutWindow final : public Fl_Window {
 public:
-    LayoutWindow(int x, int y, int w, int h, rt::EventSink& sink, rt::SpriteScene& scene);
+    // `scale`: device pixels per logical pixel (blitter.h), for the window's life.
+    LayoutWindow(int x, int y, int w, int h, int scale, rt::EventSink& sink, rt::SpriteScene& scene);
 
     rt::EventSink& sink() { return sink_; }
     void show() override;
     // Draws what changed in the sprites since the last call (shown windows only).
     void draw_changes();
-    // Device pixels per logical pixel (blitter.h); repaints all of the window.
-    void set_scale(int scale);
     // From now on no key, button, pointer or focus event reaches the handlers.
     void take_no_input() { takes_input_ = false; }
     int handle(int event) override;
@@ -81,7 +79,7 @@ private:
     rt::EventSink& sink_;
     rt::SpriteScene& scene_;
     std::unique_ptr<XBlitter> blitter_;   // from the first show on
-    int scale_ = 1;
+    const int scale_;
     bool takes_input_ = true;
     bool focused_ = false;
     rt::PointerPlace pointer_;   // on the root window

@@ -7,7 +7,6 @@
 // per-user lock (single_copy.h) then. The program ends at once on the end it
 // asks for, on SIGTERM, SIGINT or SIGHUP (their default action: no handler
 // runs, so nothing can hang), and when the X connection is lost.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,18 +14,9 @@
 #include "runtime/fltk/fltk_platform.h"
 #include "runtime/fltk/single_copy.h"
 
-namespace {
-
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     kestro::fltk::default_end_signals();
-    kestro::fltk::SingleCopy lock({env("XDG_RUNTIME_DIR"), env("TMPDIR")});
+    kestro::fltk::SingleCopy lock(kestro::fltk::LockPlaces::from_environment());
     kestro::fltk::FltkPlatform platform(std::vector<std::string>(argv + 1, argv + argc), lock);
     platform.run();
 }

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -128,6 +129,14 @@ int lock(int fd, int operation) {
 }
 
 }  // namespace
+
+LockPlaces LockPlaces::from_environment() {
+    const auto env = [](const char* name) -> std::string {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    };
+    return {env("XDG_RUNTIME_DIR"), env("TMPDIR")};
+}
 
 bool in_first_place(const LockPlaces& places, const std::function<bool(int dir_fd)>& take) {
     for (int n = 0; n < kPlaces; ++n) {

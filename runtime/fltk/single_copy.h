@@ -42,6 +42,9 @@ struct LockPlaces {
     std::string runtime_dir;             // $XDG_RUNTIME_DIR; empty: not set
     std::string temp_dir;                // $TMPDIR; empty: not set
     std::string shared_temp_dir = "/tmp";
+
+    // $XDG_RUNTIME_DIR and $TMPDIR as this process has them.
+    static LockPlaces from_environment();
 };
 
 class SingleCopy final : public CopyRule {

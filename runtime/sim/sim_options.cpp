@@ -19,11 +19,19 @@ std::optional<int> parse_pixels(std::string_view text) {
     return v;
 }
 
+constexpr EventKind kEvents[] = {EventKind::focus_lost, EventKind::focus_gained, EventKind::key_down,
+                                 EventKind::button_down,  EventKind::pointer_at,   EventKind::click};
+
 std::optional<EventKind> parse_event(std::string_view name) {
-    for (EventKind k : {EventKind::focus_lost, EventKind::focus_gained, EventKind::key_down,
-                        EventKind::button_down, EventKind::pointer_at, EventKind::click})
+    for (EventKind k : kEvents)
         if (name == event_name(k)) return k;
     return std::nullopt;
+}
+
+std::string event_names() {
+    std::string names;
+    for (EventKind k : kEvents) names += (names.empty() ? "" : ", ") + std::string(event_name(k));
+    return names;
 }
 
 }  // namespace
@@ -90,8 +98,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             auto us = colon == std::string::npos ? std::nullopt : parse_seconds(v->substr(0, colon));
             auto kind = colon == std::string::npos ? std::nullopt : parse_event(v->substr(colon + 1));
             if (!us || !kind)
-                return fail("--at wants T:EVENT, EVENT one of focus-lost, focus-gained, key-down, "
-                            "mouse-down, mouse-move, click");
+                return fail("--at wants T:EVENT, EVENT one of " + event_names());
             out.options.events.push_back({*us, *kind});
         } else {
             return fail("unknown option " + rt::quoted(a));

@@ -136,8 +136,9 @@ void SimPlatform::pump() {
 
 void SimPlatform::draw() {
     if (trace_) {
-        for (SimWindow* w : windows())
-            if (w->shown) trace_->state(now_us_, *w, false);
+        // Through the loop's own list: windows() makes a new one, and this runs every round.
+        for (rt::LoadedWindow* w : loop_.windows())
+            if (static_cast<SimWindow*>(w)->shown) trace_->state(now_us_, *w, false);
         check_trace();
     }
     if (observer_) observer_(now_us_);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/win32/cover_windows.h"
 
-#include <windowsx.h>
-
 #include "runtime/win32/win32_window.h"
 
 namespace kestro::win32 {
@@ -69,19 +67,14 @@ LRESULT CoverWindows::handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
             return TRUE;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_SYSCHAR:
         case WM_LBUTTONDOWN:
         case WM_MBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_XBUTTONDOWN:
-        case WM_MOUSEMOVE: {
-            POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-            ClientToScreen(hwnd, &at);
-            saver_.input_at(message, at);
-            return message == WM_XBUTTONDOWN ? TRUE : 0;
-        }
-        case WM_SYSKEYUP:
-        case WM_SYSCHAR:
-            return 0;   // no menu loop, no Alt+F4
+        case WM_MOUSEMOVE:
+            return saver_.input_from(hwnd, message, lparam);
         default:
             break;
     }

@@ -31,15 +31,6 @@ int monitor_scale(HMONITOR monitor) {
     return rt::scale_for_dpi(x);
 }
 
-int window_scale(HWND window) {
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    const auto get_dpi_for_window = look_up<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
-    if (get_dpi_for_window) {
-        if (const UINT dpi = get_dpi_for_window(window)) return rt::scale_for_dpi(dpi);
-    }
-    return monitor_scale(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY));
-}
-
 int primary_scale() { return monitor_scale(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
 
 }  // namespace kestro::win32

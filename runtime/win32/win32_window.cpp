@@ -68,13 +68,13 @@ Win32Window::Win32Window(Win32Platform& platform, rt::EventLoop& loop, const rt:
                        [](const rt::ElementLayout& e) {
                            return std::make_shared<Win32Picture>(rt::decode_asset(e.picture), e.label());
                        }),
-      platform_(platform), scale_(primary_scale()), scene_(sprites(), sprite_elements(), layout.back),
+      platform_(platform), scene_(sprites(), sprite_elements(), layout.back),
       controls_(layout.elements.size()), brushes_(layout.elements.size()) {
     back_brush_ = CreateSolidBrush(colour(layout.back));
     if (!layout.pointer.empty()) pointer_ = cursor_from_asset(layout.pointer);
+    blitter_.set_scale(primary_scale());
     create_native();
     create_controls();
-    set_scale(scale_);
 }
 
 Win32Window::~Win32Window() {
@@ -97,7 +97,7 @@ void Win32Window::create_native() {
     DWORD ex_style = 0;
     // A maximized window is the primary monitor.
     const rt::PixelRect area =
-        device_area({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, scale_);
+        device_area({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, scale());
     RECT r{area.x, area.y, area.right(), area.bottom()};
     if (dialog()) {
         style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -167,7 +167,7 @@ void Win32Window::place_controls() {
     const HDC screen = GetDC(nullptr);
     const int system_dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    gui.lfHeight = MulDiv(gui.lfHeight, 96 * scale_, system_dpi);
+    gui.lfHeight = MulDiv(gui.lfHeight, 96 * scale(), system_dpi);
     gui.lfWidth = 0;
     const HFONT default_font = CreateFontIndirectW(&gui);
     fonts_.push_back(default_font);
@@ -179,11 +179,11 @@ void Win32Window::place_controls() {
             left += laid_out.elements[*frame].left;
             top += laid_out.elements[*frame].top;
         }
-        MoveWindow(controls_[i], to_pixels(left) * scale_, to_pixels(top) * scale_, to_pixels(e.width) * scale_,
-                   to_pixels(e.height) * scale_, FALSE);
+        MoveWindow(controls_[i], to_pixels(left) * scale(), to_pixels(top) * scale(), to_pixels(e.width) * scale(),
+                   to_pixels(e.height) * scale(), FALSE);
         HFONT font = default_font;
         if (!e.font.face.empty()) {
-            font = CreateFontW(-rt::points_to_pixels(e.font.points) * scale_, 0, 0, 0, e.font.weight,
+            font = CreateFontW(-rt::points_to_pixels(e.font.points) * scale(), 0, 0, 0, e.font.weight,
                                e.font.italic, FALSE, FALSE, DWORD(e.font.charset), OUT_DEFAULT_PRECIS,
                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, utf16(e.font.face).c_str());
             fonts_.push_back(font);
@@ -194,9 +194,8 @@ void Win32Window::place_controls() {
 }
 
 void Win32Window::rescale(int scale, const RECT& suggested) {
-    scale_ = scale;
+    blitter_.set_scale(scale);
     place_controls();
-    set_scale(scale);
     if (dialog())
         SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -213,7 +212,7 @@ rt::Geometry Win32Window::geometry() const {
     RECT r{};
     GetWindowRect(hwnd_, &r);
     // In logical pixels, as the program's sizes are.
-    auto tw = [this](LONG v) { return rt::to_twips(int(v) / scale_); };
+    auto tw = [this](LONG v) { return rt::to_twips(int(v) / scale()); };
     return {tw(r.left), tw(r.top), tw(r.right - r.left), tw(r.bottom - r.top)};
 }
 

@@ -45,15 +45,14 @@ public:
     // Draws, at once, the rectangles whose sprites changed since they were last drawn.
     void repaint_changes();
     // A key press, click or pointer move (WM_KEYDOWN, WM_LBUTTONDOWN,
-    // WM_MOUSEMOVE...) at this screen point, on this window or on a cover
-    // window (cover_windows.h): both count alike.
-    void input_at(UINT message, POINT screen);
+    // WM_MOUSEMOVE...), or a system key's WM_SYSKEYUP or WM_SYSCHAR, sent to
+    // `from`: this saver window or a cover window (cover_windows.h), which
+    // count alike. Returns what their window procedure returns for it.
+    LRESULT input_from(HWND from, UINT message, LPARAM lparam);
     // The layout's pointer; null: the usual arrow.
     HCURSOR pointer() const { return pointer_; }
     // The primary monitor is now this (screen pixels): a maximized window takes it.
     void follow_primary(const RECT& monitor);
-    // Device pixels per logical pixel (blitter.h); repaints all of the window.
-    void set_scale(int scale);
 
 private:
     static constexpr int kFirstControlId = 100;   // a control's id is this plus its element index
@@ -67,13 +66,15 @@ private:
     void create_controls();
     // Places and sizes the controls, and gives them their fonts, at the scale.
     void place_controls();
+    // Device pixels per logical pixel (blitter.h): the primary monitor's at
+    // first, then what WM_DPICHANGED says.
+    int scale() const { return blitter_.scale(); }
     // The DPI changed to give this scale; `suggested`: where Windows would put the window.
     void rescale(int scale, const RECT& suggested);
     void paint();
 
     Win32Platform& platform_;
     HWND hwnd_ = nullptr;
-    int scale_;                        // device pixels per logical pixel (blitter.h)
     HDC window_dc_ = nullptr;          // the window's own DC (CS_OWNDC)
     HCURSOR pointer_ = nullptr;        // null: the usual arrow
     HBRUSH back_brush_ = nullptr;

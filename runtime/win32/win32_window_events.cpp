@@ -84,46 +84,44 @@ LRESULT Win32Window::handle_input(UINT message, WPARAM wparam, LPARAM lparam) {
             break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            rt::call_handler(*this, rt::Input(rt::InputKind::key_down));
-            if (!dialog()) return 0;
-            break;
         case WM_SYSKEYUP:
         case WM_SYSCHAR:
-            if (!dialog()) return 0;
+            if (!dialog()) return input_from(hwnd_, message, lparam);
+            // The dialog manager moves the focus and presses buttons on keys.
+            if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+                rt::call_handler(*this, rt::Input(rt::InputKind::key_down));
             break;
         case WM_LBUTTONDOWN:
         case WM_MBUTTONDOWN:
         case WM_RBUTTONDOWN:
-            rt::call_handler(*this, rt::Input(rt::InputKind::button_down));
-            return 0;
         case WM_XBUTTONDOWN:
-            rt::call_handler(*this, rt::Input(rt::InputKind::button_down));
-            return TRUE;
-        case WM_MOUSEMOVE: {
-            POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-            ClientToScreen(hwnd_, &at);
-            input_at(message, at);
-            return 0;
-        }
+        case WM_MOUSEMOVE:
+            return input_from(hwnd_, message, lparam);
         default:
             break;
     }
     return pass_on(message, wparam, lparam);
 }
 
-void Win32Window::input_at(UINT message, POINT screen) {
+LRESULT Win32Window::input_from(HWND from, UINT message, LPARAM lparam) {
     switch (message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
             rt::call_handler(*this, rt::Input(rt::InputKind::key_down));
-            break;
-        case WM_MOUSEMOVE:
-            if (pointer_place_.moved_to(screen.x, screen.y))
-                rt::call_handler(*this, rt::Input(rt::InputKind::pointer_at, screen.x, screen.y));
-            break;
+            return 0;
+        case WM_SYSKEYUP:
+        case WM_SYSCHAR:
+            return 0;   // no menu loop, no Alt+F4
+        case WM_MOUSEMOVE: {
+            POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+            ClientToScreen(from, &at);
+            if (pointer_place_.moved_to(at.x, at.y))
+                rt::call_handler(*this, rt::Input(rt::InputKind::pointer_at, at.x, at.y));
+            return 0;
+        }
         default:   // the buttons
             rt::call_handler(*this, rt::Input(rt::InputKind::button_down));
-            break;
+            return message == WM_XBUTTONDOWN ? TRUE : 0;
     }
 }
 

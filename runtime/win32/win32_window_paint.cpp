@@ -20,11 +20,6 @@ void Win32Window::repaint_changes() {
     for (const rt::PixelRect& r : changes) scene_.draw(blitter_, r);
 }
 
-void Win32Window::set_scale(int scale) {
-    blitter_.set_scale(scale);
-    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
-}
-
 void Win32Window::paint() {
     repaint_changes();   // bring the sprites' state up to date first
     PAINTSTRUCT ps;

@@ -70,8 +70,9 @@ TEST_F(SaverTest, PointerIsInvisibleOverTheWindow) {
 }
 
 TEST_F(SaverTest, FigureMoves) {
-    const Box first = non_black_box(shot("move1"));
-    EXPECT_FALSE(first.empty());
+    // The window may be mapped a moment before its first picture is drawn.
+    Box first;
+    ASSERT_TRUE(eventually(5, [&] { return !(first = non_black_box(shot("move1"))).empty(); })) << "nothing drawn";
     Box second;
     EXPECT_TRUE(eventually(5, [&] {
         second = non_black_box(shot("move2"));

@@ -124,6 +124,19 @@ export async function waitUntilDone(page, timeout = 60000) {
 
 export const trace = (page) => page.evaluate(() => window.kestroTrace.map((line) => JSON.parse(line)));
 
+// The inputs a trace records, by name.
+export const events = (lines) => lines.filter((r) => r.event).map((r) => r.event);
+
+// Until the saver has drawn `count` state records of its first phase.
+export const pushing = (page, count = 10) => page.waitForFunction(
+  (n) => window.kestroTrace.filter((l) => l.includes('"mode":2')).length >= n, { timeout: 30000 }, count);
+
+// The fourth key press ends the saver: four, then until the page says it ended.
+export async function endWithKeys(page) {
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('KeyA');
+  await waitUntilDone(page, 10000);
+}
+
 export function screenshotPath(name) {
   const folder = env('KESTRO_E2E_OUT');
   mkdirSync(folder, { recursive: true });

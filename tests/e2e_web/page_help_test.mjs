@@ -11,11 +11,9 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { servedPage, trace, waitUntilDone } from './harness.mjs';
+import { endWithKeys, events, pushing, servedPage, trace, waitUntilDone } from './harness.mjs';
 
 const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const events = (lines) => lines.filter((r) => r.event).map((r) => r.event);
-const pushing = (page) => page.waitForFunction(() => window.kestroTrace.some((l) => l.includes('"mode":2')));
 const shown = (page, selector) => page.$eval(selector, (n) => n.checkVisibility());
 const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
 
@@ -76,11 +74,6 @@ function contrasts() {
 describe('the page explains itself', () => {
   const site = servedPage();
   const { open } = site;
-
-  async function endWithKeys(page) {
-    for (let i = 0; i < 4; ++i) await page.keyboard.press('KeyA');
-    await waitUntilDone(page, 10000);
-  }
 
   test('the caption says what Kestro is and how it ends, takes no input, and goes by itself', async () => {
     const page = await open({ screen: '640x480', flags: ['trace'] });

@@ -6,15 +6,11 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  assetOf, pixels, query, screenshotPath, serve, servedPage, toPixels, trace, waitUntilDone,
+  assetOf, endWithKeys, events, pixels, pushing, query, screenshotPath, serve, servedPage, toPixels, trace,
+  waitUntilDone,
 } from './harness.mjs';
 
-const events = (lines) => lines.filter((r) => r.event).map((r) => r.event);
 const states = (lines) => lines.filter((r) => 'stage' in r);
-
-// Until the saver has drawn `count` state records of its first phase.
-const pushing = (page, count = 10) => page.waitForFunction(
-  (n) => window.kestroTrace.filter((l) => l.includes('"mode":2')).length >= n, { timeout: 30000 }, count);
 
 // The screen a state record describes: black, with the stage's picture and the
 // banner (above it in the layout) unstretched at their whole-pixel places.
@@ -54,8 +50,7 @@ describe('real clock', () => {
     async () => {
       const page = await open({ screen: '640x480', flags: ['trace'] });
       await pushing(page);
-      for (let i = 0; i < 4; ++i) await page.keyboard.press('KeyA');
-      await waitUntilDone(page, 10000);
+      await endWithKeys(page);
       const lines = await trace(page);
       assert.deepEqual(events(lines), ['focus-gained', 'key-down', 'key-down', 'key-down', 'key-down']);
       assert.equal(lines.at(-1).end, 'key-down');
@@ -171,8 +166,7 @@ describe('real clock', () => {
       await pushing(page);
       const shown = JSON.parse(await page.evaluate(() => window.kestroTrace[0]));
       assert.deepEqual([shown.width, shown.height], screen.map((n) => n * 15));
-      for (let i = 0; i < 4; ++i) await page.keyboard.press('KeyA');
-      await waitUntilDone(page, 10000);
+      await endWithKeys(page);
       assert.deepEqual(await page.$eval('canvas', (c) => [c.width, c.height]), screen.map((n) => n * scale));
       await hideOverlays(page);
       const file = screenshotPath(`density-${ratio}.png`);

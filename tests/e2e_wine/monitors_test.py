@@ -20,29 +20,12 @@ PRIMARY, SECOND = (0, 0, 1024, 768), (1024, 0, 800, 600)
 SCREEN = (PRIMARY[2] + SECOND[2], PRIMARY[3])
 FRAME = (55, 53)   # the largest animation frame, in pixels
 X11_DRIVER = r"HKCU\Software\Wine\X11 Driver"
-
-
-def rows(shot, box):
-    """The RGB bytes of each row of the box (x, y, width, height)."""
-    x, y, w, h = box
-    for row in range(y, y + h):
-        start = 3 * (row * shot.width + x)
-        yield shot.rgb[start:start + 3 * w]
-
-
-def red_pixels(shot, box):
-    return sum(sum(1 for r, g, b in zip(row[0::3], row[1::3], row[2::3]) if (r, g, b) == (255, 0, 0))
-               for row in rows(shot, box))
-
-
-def lit(shot, box):
-    return any(row.strip(b"\0") for row in rows(shot, box))
+RED = (255, 0, 0)
 
 
 def figure_alone(shot):
     """Something lit on the primary monitor, no larger than a frame: the banner has gone."""
-    crop = wine_harness.Image(PRIMARY[2], PRIMARY[3], b"".join(rows(shot, PRIMARY)))
-    box = crop.lit_box()
+    box = shot.crop(PRIMARY).lit_box()
     return box is not None and box[2] <= FRAME[0] and box[3] <= FRAME[1]
 
 
@@ -60,31 +43,13 @@ class TwoMonitors(wine_harness.WineTestCase):
         cls.server.tool("xsetroot", "-solid", "red")
 
     def start_saver(self):
-        proc = self.wine.start("/s")
-        self.addCleanup(wine_harness.stop, proc)
-        windows = wine_harness.wait_until(lambda: len(self.server.windows(pid=proc.pid)) == 2, 20)
-        self.assertTrue(windows, "a saver window and a cover")
-        places = sorted(self.server.geometry(w) for w in self.server.windows(pid=proc.pid))
-        self.assertEqual(places, [PRIMARY, SECOND])
+        proc, windows = self.start("/s", windows=2)   # a saver window and a cover
+        self.assertEqual(sorted(self.server.geometry(w) for w in windows), [PRIMARY, SECOND])
         return proc
 
     def wait_for_figure_alone(self):
         self.assertTrue(wine_harness.wait_until(lambda: figure_alone(self.server.screenshot()), 30),
                         "the banner never went")
-
-    def saver_steps(self, steps):
-        """A screenshot after each of the next `steps` changes on the screen."""
-        shots = [self.server.screenshot()]
-
-        def changed():
-            shot = self.server.screenshot()
-            return shot if shot.rgb != shots[-1].rgb else None
-
-        for _ in range(steps):
-            shot = wine_harness.wait_until(changed, 20)
-            self.assertIsNotNone(shot, "the saver draws on")
-            shots.append(shot)
-        return shots[1:]
 
     def test_every_monitor_covered_and_the_figure_on_the_primary(self):
         self.start_saver()
@@ -95,9 +60,9 @@ class TwoMonitors(wine_harness.WineTestCase):
             if looks_after_banner > 10:
                 break
             shot = self.server.screenshot(os.path.join(self.out_dir, "monitors.png") if look == 0 else None)
-            self.assertEqual(red_pixels(shot, PRIMARY), 0, f"desktop on the primary monitor, look {look}")
-            self.assertEqual(red_pixels(shot, SECOND), 0, f"desktop on the second monitor, look {look}")
-            self.assertFalse(lit(shot, SECOND), f"something drawn on the second monitor, look {look}")
+            self.assertEqual(shot.count(RED, PRIMARY), 0, f"desktop on the primary monitor, look {look}")
+            self.assertEqual(shot.count(RED, SECOND), 0, f"desktop on the second monitor, look {look}")
+            self.assertIsNone(shot.crop(SECOND).lit_box(), f"something drawn on the second monitor, look {look}")
             looks_after_banner += figure_alone(shot)
         self.assertGreater(looks_after_banner, 10, "the figure never showed alone on the primary monitor")
 
@@ -123,7 +88,7 @@ class TwoMonitors(wine_harness.WineTestCase):
                 # The saver handles what it was sent before it draws its next step, and
                 # a restart would bring the banner back with that step; but Wine may put
                 # a step drawn before on the screen after it, so watch two steps go by.
-                for shot in self.saver_steps(2):
+                for shot in self.saver_steps(2)[1:]:
                     self.assertTrue(figure_alone(shot), "input over the cover restarted the saver")
                 self.assertIsNone(proc.poll(), "three of a kind over the cover ended it")
                 give(4)

@@ -12,7 +12,6 @@ import wine_harness
 SCREEN = wine_harness.SCREEN
 DIALOG_TITLE = "Kestrova Screen Saver"
 WHITE, BLUE = (255, 255, 255), (0, 0, 255)
-NOWHERE = (0, 0, 0, 0)
 BANNER, NO_BANNER = 20000, 5000   # white pixels on the screen: the whole banner has some 75000
 
 # Three inputs of each kind, interleaved; a system key (Alt) and an X button among them.
@@ -22,16 +21,6 @@ FIRST_NINE = [("key", "a"), ("button", 1), ("move", (100, 100)),
 FOURTH = {"key": ("key", "Return"), "button": ("button", 8), "move": ("move", (460, 280))}
 
 
-def blacked_out(shot, box):
-    """The screenshot with the box (x, y, width, height) black: what shows around a window there."""
-    x, y, w, h = box
-    x0, x1 = max(x, 0), min(x + w, shot.width)
-    rgb = bytearray(shot.rgb)
-    for row in range(max(y, 0), min(y + h, shot.height)):
-        rgb[3 * (row * shot.width + x0):3 * (row * shot.width + x1)] = bytes(3 * (x1 - x0))
-    return wine_harness.Image(shot.width, shot.height, bytes(rgb))
-
-
 class Saver(wine_harness.WineTestCase):
     @classmethod
     def setUpClass(cls):
@@ -39,16 +28,13 @@ class Saver(wine_harness.WineTestCase):
         cls.icon = wine_harness.icon_pixels(os.path.join(cls.assets, "kestro.ico"))
 
     def start_saver(self):
-        proc = self.wine.start("/s")
-        self.addCleanup(wine_harness.stop, proc)
-        windows = wine_harness.wait_until(lambda: self.server.windows(pid=proc.pid), 20)
-        self.assertEqual(len(windows), 1, "the saver shows one window")
+        proc, windows = self.start("/s")
         return proc, windows[0]
 
     def assert_running(self, proc, why):
         """Still running once it has handled what it was sent: it does so before it draws its
         next step, but Wine may put a step drawn before on the screen after it, so two go by."""
-        self.saver_steps(hiding=NOWHERE, steps=2)
+        self.saver_steps(2)
         self.assertIsNone(proc.poll(), why)
 
     def give(self, what):
@@ -92,7 +78,7 @@ class Saver(wine_harness.WineTestCase):
                     self.give(what)
                     # Inputs that wait in the queue together may merge into one: each is
                     # handled before the next, as a hand's are, once a step has gone by.
-                    self.saver_steps(hiding=NOWHERE, steps=1)
+                    self.saver_steps(1)
                 self.assert_running(proc, "three inputs of each kind keep it running")
                 self.assert_moves(f"after-nine-{kind}")
                 self.give(fourth)
@@ -120,26 +106,12 @@ class Saver(wine_harness.WineTestCase):
         # screen after it, so watch two steps go by, beside the dialog, whose own pixels do not count.
         self.assertTrue(wine_harness.wait_until(lambda: self.server.screenshot().count(BLUE, box) > 200, 20),
                         "the dialog shows its text")
-        for shot in self.saver_steps(hiding=box, steps=2):
+        for shot in self.saver_steps(2, hiding=box):
             self.assertLess(white(shot), NO_BANNER, "losing the focus restarts nothing")
         self.server.click(1, at=(SCREEN[0] - 100, SCREEN[1] - 100))
         self.assertTrue(wine_harness.wait_until(lambda: white_now() > BANNER, 20), "the banner is pushed again")
         self.server.screenshot(os.path.join(self.out_dir, "focus-regained.png"))
         self.assert_running(proc, "one click counts, and only once")
-
-    def saver_steps(self, hiding, steps):
-        """Screenshots with the box `hiding` blacked out: one now, then one after each of `steps` changes."""
-        shots = [blacked_out(self.server.screenshot(), hiding)]
-
-        def changed():
-            shot = blacked_out(self.server.screenshot(), hiding)
-            return shot if shot.rgb != shots[-1].rgb else None
-
-        for _ in range(steps):
-            shot = wine_harness.wait_until(changed, 20)
-            self.assertIsNotNone(shot, "the saver draws on")
-            shots.append(shot)
-        return shots
 
     def test_second_copy(self):
         proc, _ = self.start_saver()

@@ -43,10 +43,7 @@ class TwiceTheDensity(wine_harness.WineTestCase):
     registry = [(DESKTOP, "LogPixels", "192", "REG_DWORD")]
 
     def test_figure_and_banner_twice_their_height_in_crisp_blocks(self):
-        proc = self.wine.start("/s")
-        self.addCleanup(wine_harness.stop, proc)
-        windows = wine_harness.wait_until(lambda: self.server.windows(pid=proc.pid), 20)
-        self.assertEqual(len(windows), 1)
+        _, windows = self.start("/s")
         self.assertEqual(self.server.geometry(windows[0]), (0, 0) + wine_harness.SCREEN, "the monitor, to the pixel")
         banner = SCALE * lit_rows(os.path.join(self.assets, "banner.bmp"))
         banner_seen = figure_seen = False
@@ -67,18 +64,11 @@ class TwiceTheDensity(wine_harness.WineTestCase):
         self.assertTrue(figure_seen, "the figure never showed alone")
 
     def test_dialog_twice_its_size(self):
-        proc = self.wine.start("/c")
-        self.addCleanup(wine_harness.stop, proc)
-        windows = wine_harness.wait_until(lambda: self.server.windows(pid=proc.pid), 20)
-        self.assertEqual(len(windows), 1)
+        _, windows = self.start("/c")
         self.assertEqual(self.server.geometry(windows[0]), tuple(SCALE * v for v in DIALOG_AREA))
         x, y, w, h = (SCALE * v for v in DIALOG_AREA)
         around_picture = (x + 30, y + 300, 80, 120)   # below the frame, left of the label
-        crop = lambda shot: wine_harness.Image(around_picture[2], around_picture[3], b"".join(
-            shot.rgb[3 * ((around_picture[1] + r) * shot.width + around_picture[0]):
-                     3 * ((around_picture[1] + r) * shot.width + around_picture[0] + around_picture[2])]
-            for r in range(around_picture[3])))
-        picture = wine_harness.wait_until(lambda: crop(self.server.screenshot()).lit_box(), 20)
+        picture = wine_harness.wait_until(lambda: self.server.screenshot().crop(around_picture).lit_box(), 20)
         self.server.screenshot(os.path.join(self.out_dir, "scale-dialog.png"))
         self.assertIsNotNone(picture, "the dialog's picture shows")
         self.assertGreater(picture[3], TALLEST_FRAME, "the dialog's picture is not enlarged")

@@ -240,10 +240,25 @@ class Image:
         at = 3 * (y * self.width + x)
         return tuple(self.rgb[at:at + 3])
 
+    def crop(self, box):
+        """The part of the image in box = (x, y, width, height), which lies inside it."""
+        x, y, w, h = box
+        return Image(w, h, b"".join(self.rgb[3 * (row * self.width + x):3 * (row * self.width + x + w)]
+                                    for row in range(y, y + h)))
+
+    def blacked_out(self, box):
+        """The image with the box (x, y, width, height) black: what shows around a window there."""
+        x, y, w, h = box
+        x0, x1 = max(x, 0), min(x + w, self.width)
+        rgb = bytearray(self.rgb)
+        for row in range(max(y, 0), min(y + h, self.height)):
+            rgb[3 * (row * self.width + x0):3 * (row * self.width + x1)] = bytes(3 * (x1 - x0))
+        return Image(self.width, self.height, bytes(rgb))
+
     def count(self, colour, box):
         """How many pixels of this colour lie in box = (x, y, width, height)."""
-        x0, y0, w, h = box
-        return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if self.pixel(x, y) == colour)
+        rgb = self.crop(box).rgb
+        return sum(1 for pixel in zip(rgb[0::3], rgb[1::3], rgb[2::3]) if pixel == colour)
 
     def lit_box(self):
         """The bounding box (x, y, width, height) of all non-black pixels, or None."""
@@ -336,6 +351,40 @@ class WineTestCase(unittest.TestCase):
             cls.wine.set_registry(key, name, None)
         cls.wine.stop_all()
         cls.server.close()
+
+    def start(self, *args, scr=None, windows=1):
+        """Starts Kestro.scr (stopped after the test) and waits until it shows this many
+        windows: (the process, the windows' ids)."""
+        proc = self.wine.start(*args, scr=scr)
+        self.addCleanup(stop, proc)
+        shown = []
+
+        def showing():
+            shown[:] = self.server.windows(pid=proc.pid)
+            return len(shown) == windows
+
+        wait_until(showing, 20)
+        self.assertEqual(len(shown), windows, f"{' '.join(args)} shows {windows} window(s)")
+        return proc, shown
+
+    def saver_steps(self, steps, hiding=None):
+        """Screenshots: one now, then one after each of the next `steps` changes on the screen;
+        with the box `hiding` blacked out, where nothing counts."""
+        def look():
+            shot = self.server.screenshot()
+            return shot.blacked_out(hiding) if hiding else shot
+
+        shots = [look()]
+
+        def changed():
+            shot = look()
+            return shot if shot.rgb != shots[-1].rgb else None
+
+        for _ in range(steps):
+            shot = wait_until(changed, 20)
+            self.assertIsNotNone(shot, "the saver draws on")
+            shots.append(shot)
+        return shots
 
 
 def stop(proc):

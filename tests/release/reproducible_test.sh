@@ -12,13 +12,10 @@ set -euo pipefail
 out=$(realpath -m "${1:?usage: reproducible_test.sh OUT_DIR}")
 cd "$(dirname "$0")/../.."
 rm -rf "$out"
-mkdir -p "$out/copy"
 
-# The copy: what git tracks and the new files it does not ignore, as tools/release/deb.sh
-# takes them, in a git index of its own (deb.sh asks git for the file list).
-git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
-    tar --null -T - -cf - | tar -x -C "$out/copy"
+# The copy: the files tools/release/deb.sh takes, in a git index of its own (deb.sh asks git
+# for the file list).
+tools/source_copy.sh "$out/copy"
 git -C "$out/copy" init -q && git -C "$out/copy" add -A
 
 release() {   # release NAME SOURCE_DIR: tools/release.sh there, into $out/NAME

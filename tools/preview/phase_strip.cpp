@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "animation/anim_mode.h"
 #include "runtime/common/assets.h"
 #include "runtime/common/pixels.h"
 #include "runtime/common/sprite_scene.h"
@@ -32,12 +33,12 @@ struct Phase {
 
 const char* phase_name(int mode) {
     switch (mode) {
-        case 2: return "push the banner";
-        case 1: return "run the rows";
-        case 3: return "stand idle";
-        case 4: return "run the rows again";
-        case 5: return "turn, rightwards";
-        case 6: return "turn, leftwards";
+        case anim_mode::pushing_banner: return "push the banner";
+        case anim_mode::running: return "run the rows";
+        case anim_mode::idle: return "stand idle";
+        case anim_mode::running_gold: return "run the rows again";
+        case anim_mode::spinning_right: return "turn, rightwards";
+        case anim_mode::spinning_left: return "turn, leftwards";
     }
     return "";
 }
@@ -51,7 +52,8 @@ void run_saver(std::int64_t limit_us, const std::function<void(std::int64_t, sim
     options.command_line = "/s";
     sim::SimPlatform platform(options, nullptr);
     platform.on_dispatch([&](std::int64_t now_us) {
-        if (!platform.windows().empty()) look(now_us, *platform.windows().front());
+        const std::vector<sim::SimWindow*> windows = platform.windows();
+        if (!windows.empty()) look(now_us, *windows.front());
     });
     auto program = rt::make_program(platform);
     platform.run(*program);

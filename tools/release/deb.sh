@@ -12,10 +12,7 @@ tools/install-deps.sh build linux package
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/kestro"
-git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
-    tar --null -T - -cf - | tar -x -C "$work/kestro"
+tools/source_copy.sh "$work/kestro"
 
 # dpkg-buildpackage writes the package beside the source folder, into $work. Its files' times
 # are the release's (dpkg otherwise takes debian/changelog's).

@@ -39,11 +39,6 @@ using fltk::HackOptions;
 
 constexpr int kOwnWindowWidth = 640, kOwnWindowHeight = 480;
 
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 // The window to draw into: the one named on the command line; for -root, the
 // daemon's ($XSCREENSAVER_WINDOW), or the root window (empty) without it.
 std::optional<unsigned long> target_window(const HackOptions& o) {
@@ -92,7 +87,7 @@ int main(int argc, char** argv) {
     auto host = fltk::ForeignWindow::open(target_window(options));
     // The lock is the server's, however the display was spelt.
     const std::string display = host->display_name();
-    fltk::WindowLock lock({env("XDG_RUNTIME_DIR"), env("TMPDIR")}, fltk::x_server_name(display).value_or(display),
+    fltk::WindowLock lock(fltk::LockPlaces::from_environment(), fltk::x_server_name(display).value_or(display),
                           host->id());
     fltk::FltkPlatform platform(saver, lock, {std::move(host), std::nullopt});
     platform.run();

@@ -40,15 +40,12 @@ struct ListEdit {
     std::string error;           // not empty: the text was refused, and why; nothing else is set
 };
 
-// `settings`: the whole text of a settings file. A file without a list gets one
-// from `system_list` (see settings_from_system_list) with Kestro added.
+// `settings`: the whole text of a settings file. A file without a list gets
+// the system's, the "*programs:" resource of xscreensaver's app-defaults file
+// (`app_defaults`, its whole text), under the name the user's file gives it,
+// with Kestro added; an empty file gets nothing else, so every other setting
+// keeps its default.
 ListEdit add_kestro(std::string_view settings, std::string_view app_defaults);
 ListEdit remove_kestro(std::string_view settings);
-
-// A settings file that holds only the system's list, the "*programs:"
-// resource of xscreensaver's app-defaults file (`app_defaults`, its whole
-// text), under the name the user's file gives it. Every other setting is left
-// out, so it keeps its default. Sets `error` when there is no such list.
-ListEdit settings_from_system_list(std::string_view app_defaults);
 
 }  // namespace kestro::hosts

@@ -51,19 +51,19 @@ export async function instantiate(module, makeImports) {
   memory = instance.exports.memory;
   instance.exports._initialize();
   const exports = instance.exports;
-  const write = (encoded) => {
+  // Puts text into the module's buffer for the next call.
+  const write = (value) => {
+    const encoded = new TextEncoder().encode(value);
     const at = exports.kestro_buffer(encoded.length);
     bytes().set(encoded, at);
   };
   return {
     exports,
-    errors,
     // What the module said on standard error.
     said: () => errors.join('').trim(),
-    // Puts text into the module's buffer for the next call.
-    write: (value) => write(new TextEncoder().encode(value)),
+    write,
     // Puts arguments into the buffer, each ended by a NUL (the page lets no
     // NUL into an argument).
-    writeArgs: (args) => write(new TextEncoder().encode(args.map((a) => a + '\0').join(''))),
+    writeArgs: (args) => write(args.map((a) => a + '\0').join('')),
   };
 }
