@@ -147,8 +147,10 @@ Window window_named(Display* d, const char* id) {
 }
 
 // One report a batch: the damage is cleared after each, so the next drawing
-// reports again. A new damage object reports the whole window at once; that
-// report, and any drawing before the round trip, is dropped.
+// reports again. A new damage object reports the whole window at once, and
+// reports nothing more until it is cleared: that report is dropped with the
+// round trip, and only then is the damage cleared, so no drawing after that
+// goes unreported.
 int drawn(Display* d, const char* id, long times) {
     int event_base = 0, error_base = 0;
     if (!XDamageQueryExtension(d, &event_base, &error_base)) {
@@ -156,8 +158,8 @@ int drawn(Display* d, const char* id, long times) {
         return 1;
     }
     const Damage damage = XDamageCreate(d, window_named(d, id), XDamageReportNonEmpty);
-    XDamageSubtract(d, damage, None, None);
     XSync(d, True);
+    XDamageSubtract(d, damage, None, None);
     XEvent ev;
     for (long seen = 0; seen < times;) {
         XNextEvent(d, &ev);
