@@ -19,6 +19,7 @@ longer stretch: CPU in ns of every thread (schedstat), blocking waits
 """
 import argparse
 import collections
+import contextlib
 import os
 import re
 import statistics
@@ -139,11 +140,26 @@ def measure(reader, watched):
     return run
 
 
-def run_wine(args, prefix):
+@contextlib.contextmanager
+def bench_screen(args, prefix=None):
+    """A private X server of the bench's size, the sweep reader on it and, given a Wine
+    prefix, Wine on it: (server, reader, wine or None), all stopped afterwards."""
     server = wine_harness.XServer(args.size)
-    wine = wine_harness.Wine(server, args.scr, prefix)
-    reader = SweepReader(args.reader, server)
+    wine = wine_harness.Wine(server, args.scr, prefix) if prefix else None
     try:
+        reader = SweepReader(args.reader, server)
+        try:
+            yield server, reader, wine
+        finally:
+            reader.close()
+    finally:
+        if wine:
+            wine.stop_all()
+        server.close()
+
+
+def run_wine(args, prefix):
+    with bench_screen(args, prefix) as (server, reader, wine):
         proc = wine.start("/s")
         wine_harness.wait_until(lambda: server.windows(pid=proc.pid), 30)
         others = prefix_processes(prefix)
@@ -154,16 +170,11 @@ def run_wine(args, prefix):
         run = measure(reader, watched)
         wine_harness.stop(proc)
         return run
-    finally:
-        reader.close()
-        wine.stop_all()
-        server.close()
 
 
 def run_linux(args):
-    server = wine_harness.XServer(args.size)
-    reader = SweepReader(args.reader, server)
-    with tempfile.TemporaryDirectory(prefix="kestro-bench-") as runtime_dir:
+    with bench_screen(args) as (server, reader, _), \
+            tempfile.TemporaryDirectory(prefix="kestro-bench-") as runtime_dir:
         os.chmod(runtime_dir, 0o700)
         proc = subprocess.Popen([args.kestro, "/s"], env=dict(server.env, XDG_RUNTIME_DIR=runtime_dir),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -172,8 +183,6 @@ def run_linux(args):
         finally:
             proc.kill()
             proc.wait()
-            reader.close()
-            server.close()
 
 
 def median_and_range(values):
@@ -197,36 +206,29 @@ def print_pairs(pairs):
 
 def relay_counts(args, prefix):
     """Win32 calls a step, per function, from a +relay log of part of the row sweep."""
-    server = wine_harness.XServer(args.size)
-    wine = wine_harness.Wine(server, args.scr, prefix)
-    reader = SweepReader(args.reader, server)
-    with tempfile.TemporaryDirectory(prefix="kestro-relay-") as tmp:
+    with bench_screen(args, prefix) as (_, reader, wine), \
+            tempfile.TemporaryDirectory(prefix="kestro-relay-") as tmp:
         log = os.path.join(tmp, "relay.log")
         env = dict(wine.env, WINEDEBUG="+relay", WINEDEBUGLOG="")
-        try:
-            with open(log, "w") as out:
-                proc = subprocess.Popen(["wine", args.scr, "/s"], env=env,
-                                        stdout=subprocess.DEVNULL, stderr=out)
-                wait_for_sweep(reader)
-                u0 = reader.read_surely()
-                start = os.path.getsize(log)
-                time.sleep(UNWATCHED_SECONDS)
-                end = os.path.getsize(log)
-                u1 = reader.read_surely()
-                wine_harness.stop(proc)
-            steps = reader.steps_between(u0, u1)
-            calls = collections.Counter()
-            call = re.compile(r":Call (\w+)\.(\w+)\(")
-            with open(log, "rb") as f:
-                f.seek(start)
-                for line in f.read(end - start).decode(errors="replace").splitlines():
-                    m = call.search(line)
-                    if m:
-                        calls[f"{m.group(1)}.{m.group(2)}"] += 1
-        finally:
-            reader.close()
-            wine.stop_all()
-            server.close()
+        with open(log, "w") as out:
+            proc = subprocess.Popen(["wine", args.scr, "/s"], env=env,
+                                    stdout=subprocess.DEVNULL, stderr=out)
+            wait_for_sweep(reader)
+            u0 = reader.read_surely()
+            start = os.path.getsize(log)
+            time.sleep(UNWATCHED_SECONDS)
+            end = os.path.getsize(log)
+            u1 = reader.read_surely()
+            wine_harness.stop(proc)
+        steps = reader.steps_between(u0, u1)
+        calls = collections.Counter()
+        call = re.compile(r":Call (\w+)\.(\w+)\(")
+        with open(log, "rb") as f:
+            f.seek(start)
+            for line in f.read(end - start).decode(errors="replace").splitlines():
+                m = call.search(line)
+                if m:
+                    calls[f"{m.group(1)}.{m.group(2)}"] += 1
     print(f"\nWin32 calls a step under +relay ({steps} steps; slowed by the log, so fewer steps a second)")
     for name, n in calls.most_common():
         if n / steps >= 0.05:

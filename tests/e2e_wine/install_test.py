@@ -148,10 +148,7 @@ class Install(wine_harness.WineTestCase):
         self.assertEqual(self.values(DESKTOP_KEY).get("ScreenSaveActive"), "1", "and the screen saver is on")
 
         # The saver as the host starts it: the registered path, "/s".
-        proc = self.wine.start("/s", scr=self.screen_saver())
-        self.addCleanup(wine_harness.stop, proc)
-        windows = wine_harness.wait_until(lambda: self.server.windows(pid=proc.pid), 20)
-        self.assertEqual(len(windows), 1, "the installed saver shows its window")
+        proc, windows = self.start("/s", scr=self.screen_saver())
         self.assertEqual(self.server.geometry(windows[0]), (0, 0) + self.server.size)
         self.server.screenshot(os.path.join(self.out_dir, "installed-saver.png"))
         for _ in range(4):
