@@ -124,6 +124,9 @@ export async function waitUntilDone(page, timeout = 60000) {
 
 export const trace = (page) => page.evaluate(() => window.kestroTrace.map((line) => JSON.parse(line)));
 
+// What the page says under the saver: the notice's text, '' while it is hidden.
+export const notice = (page) => page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
+
 // The inputs a trace records, by name.
 export const events = (lines) => lines.filter((r) => r.event).map((r) => r.event);
 

@@ -11,7 +11,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { endWithKeys, events, pushing, servedPage, trace, waitUntilDone } from './harness.mjs';
+import { endWithKeys, events, notice, pushing, servedPage, trace, waitUntilDone } from './harness.mjs';
 
 const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const shown = (page, selector) => page.$eval(selector, (n) => n.checkVisibility());
@@ -130,7 +130,7 @@ describe('the page explains itself', () => {
     const page = await open({ screen: '320x240', flags: ['trace'] }, { width: 800, height: 600, hasTouch: true });
     await pushing(page);
     await endWithKeys(page);
-    assert.equal(await page.$eval('#notice', (n) => n.textContent), 'ended — click or tap to run again');
+    assert.equal(await notice(page), 'ended — click or tap to run again');
     await page.touchscreen.tap(100, 100);
     await page.waitForFunction(() => !window.kestroDone && window.kestroTrace.length > 0);
     await page.close();

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  assetOf, endWithKeys, events, pixels, pushing, query, screenshotPath, serve, servedPage, toPixels, trace,
+  assetOf, endWithKeys, events, notice, pixels, pushing, query, screenshotPath, serve, servedPage, toPixels, trace,
   waitUntilDone,
 } from './harness.mjs';
 
@@ -54,7 +54,7 @@ describe('real clock', () => {
       const lines = await trace(page);
       assert.deepEqual(events(lines), ['focus-gained', 'key-down', 'key-down', 'key-down', 'key-down']);
       assert.equal(lines.at(-1).end, 'key-down');
-      assert.equal(await page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent)), 'ended — click to run again');
+      assert.equal(await notice(page), 'ended — click to run again');
 
       // The canvas still shows the last state the program drew (under what the page says over it).
       await hideOverlays(page);
@@ -243,7 +243,7 @@ describe('real clock', () => {
     assert.equal(lines[0].show, 'frmConfig');
     assert.deepEqual(events(lines), ['mouse-down', 'click']);
     assert.equal(lines.at(-1).end, 'okay');
-    assert.equal(await page.$eval('#notice', (n) => n.textContent), 'ended — click to run again');
+    assert.equal(await notice(page), 'ended — click to run again');
     await page.close();
   });
 
@@ -252,7 +252,7 @@ describe('real clock', () => {
     await page.click('.title button');
     await waitUntilDone(page, 10000);
     assert.equal((await trace(page)).at(-1).end, 'no-window');
-    assert.equal(await page.$eval('#notice', (n) => n.textContent), 'ended — click to run again');
+    assert.equal(await notice(page), 'ended — click to run again');
     await page.close();
   });
 
@@ -261,7 +261,7 @@ describe('real clock', () => {
     await waitUntilDone(page, 10000);
     assert.deepEqual((await trace(page)).map((r) => r.end), ['no-window']);
     assert.equal(await page.$eval('#screen', (s) => s.childElementCount), 0);
-    assert.match(await page.$eval('#notice', (n) => n.textContent), /"\/p 1234" opens no window/);
+    assert.match(await notice(page), /"\/p 1234" opens no window/);
     await page.close();
   });
 });

@@ -5,9 +5,8 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { servedPage, simulate, simulateFirst, waitUntilDone } from './harness.mjs';
+import { notice, servedPage, simulate, simulateFirst, waitUntilDone } from './harness.mjs';
 
-const notice = (page) => page.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
 const screenRefusal = (screen) =>
   `Kestro did not start: screen=${screen}: ${simulate({ cmd: '/s', screen, seconds: '1' }).error.replace(/^kestro-sim: /, '')}`;
 

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { query, servedPage, simulate, waitUntilDone } from './harness.mjs';
+import { notice, query, servedPage, simulate, waitUntilDone } from './harness.mjs';
 
 const runs = [
   { name: 'the focus lost and regained', cmd: '/s', screen: '640x480', seconds: '30',
@@ -42,7 +42,7 @@ describe('virtual clock', () => {
     await page.goto(site.server.url + query({ ...run, clock: 'virtual' }));
     await waitUntilDone(page);
     assert.deepEqual(await page.evaluate(() => window.kestroTrace), []);
-    const said = await page.$eval('#notice', (n) => n.textContent);
+    const said = await notice(page);
     assert.equal(said, simulate(run).error);
     await page.close();
   });
