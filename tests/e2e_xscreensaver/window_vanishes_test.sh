@@ -7,17 +7,17 @@
 . "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480
-for after in 0.3 1.7; do
-    note "window destroyed after ${after}s"
+for drawings in 1 150; do
+    note "window destroyed after $drawings drawings"
     start_probe host 640x480+0+0 000000
     host=$probe_id
     host_pid=$probe_pid
     XSCREENSAVER_WINDOW=$host "$KESTRO_HACK" -root 2>"$scratch/stderr" &
     kestro_pid=$!
     track "$kestro_pid"
-    # The gap picks the moment, early in the start or later in the dance: nothing
-    # kestro shows marks each step, so there is no event to wait on instead.
-    sleep "$after"
+    # The count picks the moment, at the first picture or later in the dance
+    # (a drawing a step, about one and a half seconds on).
+    await_drawn "$host" "$drawings" || fail "kestro does not draw: $(cat "$scratch/stderr")"
     kill -0 "$kestro_pid" 2>/dev/null || fail "kestro ended before its window went"
     kill "$host_pid"                # the server destroys the window with its client
     wait_end "$kestro_pid" 3 || fail "kestro still runs without its window"
