@@ -21,6 +21,13 @@ chmod 755 "$scratch"
 # kestro's one-copy lock lives here, so parallel tests do not see each other.
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# What another user runs from the build is a copy in the scratch folder: the
+# build folder may lie inside a private one (a clone in a temporary folder of
+# root's) that no other user can enter. An installed program is run as it is.
+if [ -n "${KESTRO_XSCREENSAVER:-}" ] && [ -z "${KESTRO_INSTALLED:-}" ]; then
+    install -D -m 755 "$KESTRO_XSCREENSAVER" "$scratch/bin/kestro-xscreensaver"
+    KESTRO_XSCREENSAVER=$scratch/bin/kestro-xscreensaver
+fi
 
 cleanup_pids=()
 cleanup() {

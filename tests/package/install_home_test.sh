@@ -21,7 +21,9 @@ as_user=()
 if [ "$(id -u)" -eq 0 ]; then
     chown nobody:nogroup "$home"
     install -o nobody -g nogroup -m 644 /dev/null "$manifest"
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+    # no_setuid_fixup lets access(2) honour that one capability too (cmake checks
+    # files with it), so a build folder inside a private folder of root's works.
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --securebits=+no_setuid_fixup
              --inh-caps=+dac_read_search --ambient-caps=+dac_read_search --)
 fi
 "${as_user[@]}" env HOME="$home" cmake --install "$build" --prefix "$prefix" --strip >"$home/install.log" 2>&1 ||
