@@ -82,6 +82,8 @@ TEST(ProgramsList, AddThenRemoveRestoresEveryShapeOfList) {
         "*programs: maze -root \\n\n",                                 // the app-defaults spelling
         "programs: old -root\nprograms: maze -root \\n\nmode: one",    // two lists; no final line feed
         "lines: a \\\\\nprograms:\tmaze -root \\\\n\\\n\tb -root\\n\n",  // escaped backslashes
+        "programs: \\\n  maze \\\n  -root \\n\\\n  foo \\\n  -root \\n\n",      // entries over two lines
+        "programs: \\\n  maze -root \\n\\\n  foo \\\n  -root\n",                // so, the last without an end
     };
     for (const auto& text : texts) {
         SCOPED_TRACE(text);
@@ -146,6 +148,45 @@ TEST(ProgramsList, RemoveTakesOutEveryKestroEntry) {
               "\t\t\t\t- GL: foo\t\t\t\t    \\n\nb: 2\n");
 
     EXPECT_EQ(remove_kestro("programs: kestro -root\n").text, "programs:\n");
+}
+
+// An entry ends at its "\n", however many lines it runs over: remove takes
+// Kestro's entry out whole, and the entries around it stay as they are.
+TEST(ProgramsList, RemoveTakesAnEntryOverSeveralLinesWhole) {
+    struct Case {
+        std::string list, without;
+    };
+    const std::vector<Case> cases = {
+        // Kestro's options on a line of their own.
+        {"mode: random\nprograms: \\\n  maze --root \\n\\\n  kestro --root \\\n  -delay 5 \\n\\\n  foo --root \\n\n",
+         "mode: random\nprograms: \\\n  maze --root \\n\\\n  foo --root \\n\n"},
+        // Its name on the first line, the command on the next.
+        {"programs: \\\n  maze --root \\n\\\n  \"Kestro\" kestro \\\n  --root \\n\\\n  foo --root \\n\n",
+         "programs: \\\n  maze --root \\n\\\n  foo --root \\n\n"},
+        // Over three lines, and the last entry of the list.
+        {"programs: \\\n  maze --root \\n\\\n  - GL: \\\n  kestro \\\n  --root \\n\n",
+         "programs: \\\n  maze --root \\n\n"},
+        // Another entry over two lines stays as it is.
+        {"programs: \\\n  maze \\\n  --root \\n\\\n  kestro --root \\n\\\n  foo \\\n  --root \\n\n",
+         "programs: \\\n  maze \\\n  --root \\n\\\n  foo \\\n  --root \\n\n"},
+        // Kestro's last line holds the start of the next entry: the list is
+        // written again, one entry a line.
+        {"programs: \\\n  maze --root \\n\\\n  kestro \\\n  --root \\n foo --root \\n\n",
+         "programs:\t\t\t\t\t\t\t\t      \\\n\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+         "\t\t\t\tfoo --root\t\t\t\t    \\n\n"},
+        // So when the next entry goes on over further lines.
+        {"programs: \\\n  kestro \\\n  --root \\n foo \\\n  --root \\n\n",
+         "programs:\t\t\t\t\t\t\t\t      \\\n\t\t\t\tfoo   --root\t\t\t\t    \\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const ListEdit removed = remove_kestro(c.list);
+        ASSERT_EQ(removed.error, "");
+        EXPECT_EQ(removed.outcome, Outcome::removed);
+        EXPECT_EQ(removed.text, c.without);
+        // Kestro is found in it however it is laid out, and add changes nothing.
+        EXPECT_EQ(add_kestro(c.list, kAppDefaults).outcome, Outcome::already_there);
+    }
 }
 
 // Without a list of its own, the file gets the system's, under the user's

@@ -16,7 +16,8 @@
 // line of its own, laid out as the settings program lays out its entries, and
 // removing it gives back the text that was there before, byte for byte. A
 // Kestro entry that shares a line with other entries (a list written by hand)
-// is removed by writing the list out again, one entry a line.
+// is removed by writing the list out again, one entry a line. An entry ends
+// at its "\n", whatever number of lines it runs over, and goes whole.
 //
 // Limits: the last "programs:" resource of the file is the one edited, as the
 // daemon takes the last; a text that is not an xscreensaver settings file (a
@@ -24,8 +25,13 @@
 // included, which the daemon would read as part of its entries) is refused.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "runtime/fltk/xscreensaver/settings_text.h"
 
 namespace kestro::hosts {
 
@@ -47,5 +53,28 @@ struct ListEdit {
 // keeps its default.
 ListEdit add_kestro(std::string_view settings, std::string_view app_defaults);
 ListEdit remove_kestro(std::string_view settings);
+
+// One entry of the list, where it lies and where it counts.
+struct ListEntry {
+    std::string text;            // the whole entry, its lines joined, without the blanks around it
+    bool switched_on = true;
+    bool kestro = false;
+    bool ended = true;           // it has its "\n" (the last entry of a list may not)
+    std::size_t first_line = 0;  // the physical lines it takes
+    std::size_t last_line = 0;
+    // Its place counting empty entries ("  \n"), which the daemon skips and
+    // xsecurelock counts; its place in the vector is the daemon's count.
+    std::size_t with_empty = 0;
+};
+
+struct List {
+    std::optional<Resource> resource;   // none: the file has no list
+    std::vector<ListEntry> entries;
+    std::optional<std::size_t> first_empty_line;   // the line of the first empty entry
+    std::string error;
+};
+
+// The file's list of hacks, the last "programs:" resource, as the daemon takes the last.
+List list_of(const Lines& text);
 
 }  // namespace kestro::hosts
