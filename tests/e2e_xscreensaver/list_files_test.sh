@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # kestro-xscreensaver on the ~/.xscreensaver files users have, run as such a
-# user (not root, whom no permission stops):
+# user (not root, whom no permission stops), in a home whose path has a space:
 # - the user's own settings and a short list, as a plain file, through a
-#   symbolic link (and one to a file not made yet), with mode 600: add gives the list one entry and changes
-#   nothing else, a second add changes nothing, remove gives the file back byte
-#   for byte; the file keeps owner and mode, a link stays a link;
+#   symbolic link (and one to a file not made yet), with mode 600: add gives
+#   the list one entry and changes nothing else, a second add changes nothing,
+#   remove gives the file back byte for byte, and so does remove after select;
+#   the file keeps owner and mode, a link stays a link;
 # - a list cut off in the middle, a binary file, a file the user may not read:
-#   add and remove leave it as it is, say why, and end with status 1.
+#   add, select and remove leave it as it is, say why, and end with status 1.
 # Nothing is ever left beside the file.
 . "$(dirname "$0")/lib.sh"
 [ -x "${KESTRO_XSCREENSAVER:-}" ] || fail "KESTRO_XSCREENSAVER is not an executable: ${KESTRO_XSCREENSAVER:-unset}"
 as_hack_user
 
-home="$scratch/home"
+home="$scratch/a home"
 mkdir -m 700 "$home"
 chown "$hack_user" "$home"
 settings=$home/.xscreensaver
@@ -51,6 +52,16 @@ expect_round_trip() {
     [ "$(stat -c '%U %a' "$real")" = "$hack_user $mode" ] || fail "remove changed owner or mode"
     said=$(tool remove) || fail "the second remove failed: $said"
     [ "$said" = "Kestro is not in the list of $real: nothing changed" ] || fail "the second remove said: $said"
+    # select sets the one line that differs (mode: one is there), and remove puts it back.
+    said=$(tool select) || fail "select failed: $said"
+    [[ $said == "Added Kestro to the list of $real and made it the one saver (mode: one, selected: 3);"* ]] ||
+        fail "select said: $said"
+    grep -q "^selected:	3\$" "$real" || fail "select did not choose Kestro's entry: $(grep selected "$real")"
+    said=$(tool remove) || fail "remove after select failed: $said"
+    [[ $said == "Removed Kestro from the list of $real, and put back the mode and saver that select replaced;"* ]] ||
+        fail "remove after select said: $said"
+    cmp -s "$real" "$scratch/own" || fail "remove after select did not give the file back: $(diff "$scratch/own" "$real")"
+    [ "$(stat -c '%U %a' "$real")" = "$hack_user $mode" ] || fail "select or remove changed owner or mode"
 }
 
 note "a plain file"
@@ -75,18 +86,21 @@ said=$(tool add) || fail "add failed: $said"
 grep -q '^programs:' "$home/dotfiles/xscreensaver" || fail "the file the link leads to has no list"
 rm -r "$settings" "$home/dotfiles"
 
-# Files that are not xscreensaver's to read: each is left as it is.
+# Files that are not xscreensaver's to read: each command leaves them as they are, and says why.
+expect_left_by() {
+    local command=$1 what=$2 pattern=$3 st said before
+    before=$(stat -c '%F %s %Y %a %U %G %h' "$settings")
+    [ ! -f "$settings" ] || cp "$settings" "$scratch/before"
+    st=0; said=$(timeout 20 "${run_as[@]}" env -i HOME="$home" "$KESTRO_XSCREENSAVER" "$command" 2>&1) || st=$?
+    [ "$st" -eq 1 ] || fail "$what: $command ended with status $st: $said"
+    [[ $said == "kestro-xscreensaver: "*" was left as it is: "*$pattern* ]] || fail "$what: $command said: $said"
+    [ "$(stat -c '%F %s %Y %a %U %G %h' "$settings")" = "$before" ] || fail "$what: $command changed the file"
+    [ ! -f "$settings" ] || cmp -s "$settings" "$scratch/before" || fail "$what: $command changed the file"
+}
 expect_left() {
-    local what=$1 pattern=$2 command st said
-    for command in add remove; do
-        cp -p "$settings" "$scratch/before"
-        st=0; said=$(tool "$command" 2>&1) || st=$?
-        [ "$st" -eq 1 ] || fail "$what: $command ended with status $st: $said"
-        [[ $said == "kestro-xscreensaver: $settings was left as it is: "*$pattern* ]] ||
-            fail "$what: $command said: $said"
-        cmp -s "$settings" "$scratch/before" || fail "$what: $command changed the file"
-    done
-    rm -f "$settings"
+    local command
+    for command in add select remove; do expect_left_by "$command" "$@"; done
+    rm -rf "$settings"
 }
 note "a list cut off in the middle"
 head -c "$(grep -b -o 'superquadrics' "$scratch/own" | cut -d: -f1)" "$scratch/own" >"$settings"
@@ -106,8 +120,8 @@ leftover=$(find "$home" -mindepth 1)
 
 note "command lines"
 st=0; out=$(tool --help) || st=$?
-[ "$st" -eq 0 ] && [[ $out == "usage: kestro-xscreensaver add | remove"* ]] || fail "--help: status $st, $out"
-for args in "" "foo" "add remove" "-x" "ADD"; do
+[ "$st" -eq 0 ] && [[ $out == "usage: kestro-xscreensaver add | select | remove"* ]] || fail "--help: status $st, $out"
+for args in "" "foo" "add remove" "-x" "ADD" "select 1"; do
     st=0; tool $args >/dev/null 2>&1 || st=$?
     [ "$st" -eq 2 ] || fail "'$args' ended with status $st"
 done

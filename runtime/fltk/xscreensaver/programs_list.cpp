@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "runtime/fltk/xscreensaver/saver_choice.h"
 
 namespace kestro::hosts {
 namespace {
@@ -265,7 +266,11 @@ ListEdit remove_kestro(std::string_view settings) {
         remove_kestro_lines(text, *found.resource, found.entries);
     else
         rewrite_without_kestro(text, *found.resource, found.entries);
-    return done(Outcome::removed, text.text());
+    ListEdit edit;
+    edit.outcome = Outcome::removed;
+    edit.choice = choice_after_removal(text, kestro_places, found.entries.size());
+    edit.text = text.text();
+    return edit;
 }
 
 }  // namespace kestro::hosts
