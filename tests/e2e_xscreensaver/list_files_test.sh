@@ -7,8 +7,11 @@
 #   the list one entry and changes nothing else, a second add changes nothing,
 #   remove gives the file back byte for byte, and so does remove after select;
 #   the file keeps owner and mode, a link stays a link;
-# - a list cut off in the middle, a binary file, a file the user may not read:
-#   add, select and remove leave it as it is, say why, and end with status 1.
+# - a list cut off in the middle, a binary file, a file the user may not read,
+#   may not write or that has a second name (a hard link), a file whose group
+#   the user is not in (as root only), and what is no plain file (a directory,
+#   a link that loops, a FIFO, a socket, a device): add, select and remove
+#   leave it as it is at once, say why, and end with status 1.
 # Nothing is ever left beside the file.
 . "$(dirname "$0")/lib.sh"
 [ -x "${KESTRO_XSCREENSAVER:-}" ] || fail "KESTRO_XSCREENSAVER is not an executable: ${KESTRO_XSCREENSAVER:-unset}"
@@ -86,7 +89,9 @@ said=$(tool add) || fail "add failed: $said"
 grep -q '^programs:' "$home/dotfiles/xscreensaver" || fail "the file the link leads to has no list"
 rm -r "$settings" "$home/dotfiles"
 
-# Files that are not xscreensaver's to read: each command leaves them as they are, and says why.
+# Files that are not xscreensaver's to read, or not the tool's to replace:
+# each command leaves them as they are at once (a wait for a writer of a FIFO
+# would be the timeout's status, 124), and says why.
 expect_left_by() {
     local command=$1 what=$2 pattern=$3 st said before
     before=$(stat -c '%F %s %Y %a %U %G %h' "$settings")
@@ -114,6 +119,54 @@ cp "$scratch/own" "$settings"
 chown "$hack_user" "$settings"
 chmod 000 "$settings"
 expect_left "an unreadable file" "Permission denied"
+
+# Files the user has and may read, but which are not to be replaced: add and
+# select on the own settings, remove on them with Kestro listed.
+with_kestro() {
+    as_user_sh "umask 022; cat '$scratch/own' >'$settings'"
+    [ "$1" != remove ] || tool add >/dev/null || fail "add failed"
+}
+for command in add select remove; do
+    note "$command on a read-only file"
+    with_kestro "$command"
+    chmod 444 "$settings"
+    expect_left_by "$command" "a read-only file" "it is read-only (mode 0444)"
+    rm -f "$settings"
+    note "$command on a file with two names"
+    with_kestro "$command"
+    as_user_sh "ln '$settings' '$home/xscreensaver.backup'"
+    expect_left_by "$command" "a file with a hard link" "it has 2 hard links"
+    cmp -s "$settings" "$home/xscreensaver.backup" || fail "the two names differ"
+    rm -f "$settings" "$home/xscreensaver.backup"
+    # Only root can give the user's file to another user, or a group the user is not in.
+    [ "$(id -u)" -eq 0 ] || continue
+    note "$command on another user's file, which the user may not write"
+    with_kestro "$command"
+    chown root "$settings"
+    expect_left_by "$command" "another user's file" "you may not write to it (owner root, mode 0644)"
+    rm -f "$settings"
+    note "$command on a file of a group the user is not in"
+    with_kestro "$command"
+    chgrp root "$settings"
+    expect_left_by "$command" "a file of another group" "cannot give the new file the group of $settings, root: "
+    rm -f "$settings"
+done
+
+# What is no plain file: how each is made, and what is said.
+kinds=(
+    "a directory|mkdir '$settings'|$settings is a directory, not a plain file"
+    "a link that loops|ln -s .xscreensaver '$settings'|too many links"
+    "a FIFO|mkfifo '$settings'|$settings is a FIFO, not a plain file"
+    "a socket|python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' '$settings'|$settings is a socket, not a plain file"
+    "a device, through a link|ln -s /dev/null '$settings'|/dev/null is a character device, not a plain file"
+)
+for kind in "${kinds[@]}"; do
+    IFS='|' read -r what make pattern <<<"$kind"
+    note "$what"
+    sh -c "$make"
+    chown -h "$hack_user" "$settings"
+    expect_left "$what" "$pattern"
+done
 
 leftover=$(find "$home" -mindepth 1)
 [ -z "$leftover" ] || fail "left in the home: $leftover"
