@@ -6,7 +6,9 @@
 # place in the list), the daemon starts kestro by the name the entry gives, and
 # the figure is drawn. The user's next add changes nothing. And a daemon that
 # runs already picks the change up by itself: started after a remove, it runs
-# Kestro's entry once add has put it back.
+# Kestro's entry once add has put it back. After select, the daemon in its
+# "only one" mode runs Kestro when it blanks; remove then leaves no mode: or
+# selected: line, as the file had none.
 . "$(dirname "$0")/lib.sh"
 command -v xscreensaver >/dev/null || fail "the xscreensaver daemon is not installed"
 [ -x "${KESTRO_XSCREENSAVER:-}" ] || fail "KESTRO_XSCREENSAVER is not an executable: ${KESTRO_XSCREENSAVER:-unset}"
@@ -70,4 +72,19 @@ xscreensaver-command -select "$place" >/dev/null || fail "the daemon refused -se
 wait_hack "$daemon_pid" "$scratch/daemon.log"
 grep -q 'forked "kestro --root"' "$scratch/daemon.log" || fail "the daemon ran: $(grep forked "$scratch/daemon.log" | tail -n 3)"
 stop_daemon
+
+note "select, and the daemon in its only-one mode"
+said=$(as_user "$KESTRO_XSCREENSAVER" select) || fail "select failed: $said"
+[[ $said == "Made Kestro the one saver of $settings (mode: one, selected: $((place - 1)));"* ]] || fail "select said: $said"
+start_daemon "$host_path"
+xscreensaver-command -activate >/dev/null || fail "the daemon refused -activate"
+wait_hack "$daemon_pid" "$scratch/daemon.log"
+grep -q 'forked "kestro --root"' "$scratch/daemon.log" || fail "the daemon ran: $(grep forked "$scratch/daemon.log" | tail -n 3)"
+expect_drawn root "" "$scratch/one"
+stop_daemon
+said=$(as_user "$KESTRO_XSCREENSAVER" remove) || fail "remove failed: $said"
+[[ $said == "Removed Kestro from the list of $settings, and put back the mode and saver that select replaced;"* ]] ||
+    fail "remove said: $said"
+left=$(grep -v '^#' "$settings" | grep -i -e '^mode:' -e '^selected:' -e 'kestro' || true)
+[ -z "$left" ] || fail "remove left: $left"
 echo "PASS"
