@@ -165,8 +165,8 @@ TEST(SaverChoice, SelectRefusesWhatWouldPickAnotherHack) {
     const std::vector<Case> cases = {
         {"programs: \\\n  maze \\n\\\n  \\n\\\n  kestro --root \\n\n", "an empty entry (line 3)"},
         {"programs: \\n maze \\n kestro --root \\n\n", "an empty entry (line 1)"},
-        {"programs: \\\n  maze \\n\\\n  kestro --root\n", "Kestro's entry, the last of its list of hacks (line 3), would have no end"},
-        {"programs: maze\n", "Kestro's entry, the last of its list of hacks (line 2), would have no end"},
+        {"programs: \\\n  maze \\n\\\n  kestro --root\n", "Kestro's entry, the last of its list of hacks (line 3), has no end"},
+        {"programs: maze\n", "the last entry of its list of hacks (line 1) has no end (\\n), so Kestro's after it would have none"},
         {"mode: \\\n one\nprograms: kestro \\n\n", "its mode: setting (line 1) runs over several lines"},
         {"programs: \\\n  maze \\n\\\n", "cut off"},
     };
@@ -176,8 +176,11 @@ TEST(SaverChoice, SelectRefusesWhatWouldPickAnotherHack) {
         EXPECT_NE(edit.error.find(c.reason), std::string::npos) << edit.error;
         EXPECT_EQ(edit.text, "");
     }
-    // An empty entry after Kestro's changes neither count.
+    // An empty entry after Kestro's changes neither count; an empty list takes Kestro, with its end.
     EXPECT_EQ(select_kestro("programs: maze \\n kestro \\n \\n foo \\n\n", kAppDefaults).place, 1u);
+    const ListEdit into_empty = select_kestro("programs:\n", kAppDefaults);
+    EXPECT_EQ(into_empty.error, "");
+    EXPECT_EQ(into_empty.place, 0u);
 }
 
 }  // namespace

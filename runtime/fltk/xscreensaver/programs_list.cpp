@@ -233,15 +233,13 @@ ListEdit add_kestro(std::string_view settings, std::string_view app_defaults) {
         text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(end) + 1, entry_line(kKestroEntry, false));
         return done(Outcome::added, text.text());
     }
-    // Otherwise the list's last line goes on to Kestro's: the end of an entry
-    // is written where the list had none (and taken away by remove_kestro).
+    // Otherwise the list's last line goes on to Kestro's. Kestro's entry has
+    // its end, which xsecurelock needs to see it, but after an entry without
+    // one: that entry gets the end instead (taken away by remove_kestro).
     std::string& last = text.lines[list.last];
     const std::string_view rest = trim_end(value);
     std::string kestro_line;
-    if (rest.empty()) {
-        last += '\\';
-        kestro_line = "\t\t\t\t" + std::string(kKestroEntry);
-    } else if (rest.ends_with(kEntryEnd)) {
+    if (rest.empty() || rest.ends_with(kEntryEnd)) {
         last += '\\';
         kestro_line = entry_line(kKestroEntry, true);
     } else {

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include <strings.h>
+
 namespace kestro::hosts {
 namespace {
 
@@ -52,18 +54,22 @@ std::optional<size_t> kestro_place(const List& list) {
     return any;
 }
 
-// Why the daemon and xsecurelock would not both run Kestro's entry at this place, if so.
-std::string counted_differently(const List& list, size_t place) {
+// Why the daemon and xsecurelock would not both run Kestro's entry at this
+// place, if so. `added`: select_kestro has just put the entry there.
+std::string counted_differently(const List& list, size_t place, bool added) {
     const ListEntry& kestro = list.entries[place];
     if (kestro.with_empty != place)
         return "its list of hacks has an empty entry (" + line_name(*list.first_empty_line) +
                "), which xscreensaver skips and xsecurelock counts, so no one number picks Kestro for "
                "both: take the empty entry out, and select again";
-    if (!kestro.ended)
-        return "Kestro's entry, the last of its list of hacks (" + line_name(kestro.last_line) +
-               "), would have no end (\\n), and xsecurelock does not see an entry without one: end the "
-               "list's last entry with \\n, as xscreensaver-settings does, and select again";
-    return {};
+    if (kestro.ended) return {};
+    const std::string why = ", and xsecurelock does not see an entry without one: end it with \\n, as "
+                            "xscreensaver-settings does, and select again";
+    if (added)   // add_kestro leaves the end on the entry before, for remove_kestro to take back
+        return "the last entry of its list of hacks (" + line_name(list.entries[place - 1].last_line) +
+               ") has no end (\\n), so Kestro's after it would have none" + why;
+    return "Kestro's entry, the last of its list of hacks (" + line_name(kestro.last_line) + "), has no end (\\n)" +
+           why;
 }
 
 struct LineEdit {
@@ -113,6 +119,14 @@ std::vector<Record> records_of(const Lines& text) {
     return found;
 }
 
+// Whether `setting` is line `line` alone, and `was` (not empty) a line of that setting.
+bool is_line_of(std::string_view was, const std::optional<Resource>& setting, size_t line) {
+    if (!setting || setting->first != line || setting->last != line) return false;
+    if (was.empty()) return true;
+    const std::string_view key = trim(was.substr(0, was.find(':')));
+    return key.size() == setting->key.size() && strncasecmp(key.data(), setting->key.data(), key.size()) == 0;
+}
+
 // Puts back the lines under the records that are the file's mode: and
 // selected:, and drops every record. Returns whether a line went back.
 bool put_back(Lines& text, bool still_chosen) {
@@ -123,8 +137,7 @@ bool put_back(Lines& text, bool still_chosen) {
     bool restored = false;
     for (auto record = records.rbegin(); record != records.rend(); ++record) {
         const size_t below = record->line + 1;
-        const bool applies = still_chosen && ((mode && mode->first == below && mode->last == below) ||
-                                              (selected && selected->first == below && selected->last == below));
+        const bool applies = still_chosen && (is_line_of(record->was, mode, below) || is_line_of(record->was, selected, below));
         if (applies && record->added) text.lines.erase(text.lines.begin() + static_cast<std::ptrdiff_t>(below));
         if (applies && !record->added) text.lines[below] = record->was;
         restored = restored || applies;
@@ -147,7 +160,8 @@ ListEdit select_kestro(std::string_view settings, std::string_view app_defaults)
     const List list = list_of(text);
     if (!list.error.empty()) return refused(list.error);
     const size_t place = *kestro_place(list);
-    if (auto why = counted_differently(list, place); !why.empty()) return refused(why);
+    if (auto why = counted_differently(list, place, added.outcome == Outcome::added); !why.empty())
+        return refused(why);
 
     const Resources resources = resources_of(text);
     const auto mode = last_named(resources, "mode");
@@ -156,13 +170,12 @@ ListEdit select_kestro(std::string_view settings, std::string_view app_defaults)
         if (setting && setting->first != setting->last)
             return refused("its " + std::string(name) + ": setting (" + line_name(setting->first) +
                            ") runs over several lines");
-    // New lines go next to the other setting, or else before the list, where
-    // the settings program writes them.
+    // Lines laid out as the settings program writes them, and new ones where
+    // it does: next to the other setting, or else before the list. Edits at
+    // one line are made in this order, each above the one before, so mode:
+    // comes out above selected:.
     const size_t before_list = list.resource->first;
-    // Edits at one line are made in this order, each above the one before:
-    // mode: comes out above selected:.
     std::vector<LineEdit> edits;
-    // The lines are laid out as the settings program writes them.
     if (auto edit = set_line(text, selected, "selected", std::to_string(place), mode ? mode->first + 1 : before_list))
         edits.push_back(std::move(*edit));
     if (auto edit = set_line(text, mode, "mode", "one", selected ? selected->first : before_list))
