@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/unit_linux/settings_fixtures.h"
 
 namespace kestro::hosts {
 namespace {
@@ -18,25 +18,6 @@ using Outcome = ListEdit::Outcome;
 
 // The line add_kestro writes after an entry that ends as the settings program ends them.
 constexpr std::string_view kKestroLine = "\t\t\t\tkestro --root\t\t\t\t    \\n\n";
-
-// A system list as xscreensaver's app-defaults file writes it, among other resources.
-constexpr std::string_view kAppDefaults =
-    "! defaults\n"
-    "*timeout:\t\t0:10:00\n"
-    "*programs:\t\t\t\t\t\t\t\t      \\\n"
-    "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
-    "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
-    "\t\t\t\tattraction --root\t\t\t    \\n\n"
-    "\n"
-    "*hacks.maze.name: Maze\n";
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(KESTRO_FIXTURES) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(in) << "no fixture " << name;
-    return text.str();
-}
 
 // The file the real settings program writes, whose list ends in a blank line
 // that its last entry continues into: the list gains exactly Kestro's line,

@@ -7,30 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/unit_linux/settings_fixtures.h"
 
 namespace kestro::hosts {
 namespace {
 
 using Outcome = ListEdit::Outcome;
 using Choice = ListEdit::Choice;
-
-constexpr std::string_view kAppDefaults =
-    "*programs:\t\t\t\t\t\t\t\t      \\\n"
-    "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
-    "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
-    "\t\t\t\tattraction --root\t\t\t    \\n\n";
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(KESTRO_FIXTURES) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(in) << "no fixture " << name;
-    return text.str();
-}
 
 // The file of the real settings program (mode random, nothing selected, 249
 // hacks): select adds Kestro as the 250th entry and sets its two lines in
