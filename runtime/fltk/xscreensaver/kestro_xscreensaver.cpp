@@ -82,6 +82,25 @@ const char* choice_said(ListEdit::Choice choice) {
     return "";
 }
 
+// The line that says what changed in `file`.
+void say_changed(const ListEdit& edit, const SettingsFile& file) {
+    const char* path = file.path.c_str();
+    if (edit.outcome == Outcome::removed)
+        std::printf("Removed Kestro from the list of %s%s%s\n", path, choice_said(edit.choice), kPickedUp);
+    else if (edit.outcome == Outcome::selected && !edit.entry_added)
+        std::printf("Made Kestro the one saver of %s (mode: one, selected: %zu)%s\n", path, edit.place, kPickedUp);
+    else if (edit.outcome == Outcome::selected && file.exists)
+        std::printf("Added Kestro to the list of %s and made it the one saver (mode: one, selected: %zu)%s\n", path,
+                    edit.place, kPickedUp);
+    else if (edit.outcome == Outcome::selected)
+        std::printf("Wrote %s: xscreensaver's own list of hacks and Kestro, the one saver (mode: one, selected: %zu)%s\n",
+                    path, edit.place, kPickedUp);
+    else if (file.exists)
+        std::printf("Added Kestro to the list of %s%s\n", path, kPickedUp);
+    else
+        std::printf("Wrote %s: xscreensaver's own list of hacks and Kestro%s\n", path, kPickedUp);
+}
+
 int run(Command command) {
     const bool adding = command != Command::remove;
     const std::string path = settings_path();
@@ -115,22 +134,7 @@ int run(Command command) {
         break;
     }
     if (const auto error = replace_settings(file, edit.text); !error.empty()) return left_as_it_is(file.path, error);
-    if (edit.outcome == Outcome::removed)
-        std::printf("Removed Kestro from the list of %s%s%s\n", file.path.c_str(), choice_said(edit.choice),
-                    kPickedUp);
-    else if (edit.outcome == Outcome::selected && !edit.entry_added)
-        std::printf("Made Kestro the one saver of %s (mode: one, selected: %zu)%s\n", file.path.c_str(), edit.place,
-                    kPickedUp);
-    else if (edit.outcome == Outcome::selected && file.exists)
-        std::printf("Added Kestro to the list of %s and made it the one saver (mode: one, selected: %zu)%s\n",
-                    file.path.c_str(), edit.place, kPickedUp);
-    else if (edit.outcome == Outcome::selected)
-        std::printf("Wrote %s: xscreensaver's own list of hacks and Kestro, the one saver (mode: one, selected: %zu)%s\n",
-                    file.path.c_str(), edit.place, kPickedUp);
-    else if (file.exists)
-        std::printf("Added Kestro to the list of %s%s\n", file.path.c_str(), kPickedUp);
-    else
-        std::printf("Wrote %s: xscreensaver's own list of hacks and Kestro%s\n", file.path.c_str(), kPickedUp);
+    say_changed(edit, file);
     return 0;
 }
 
