@@ -16,6 +16,11 @@
 . "$(dirname "$0")/lib.sh"
 [ -x "${KESTRO_XSCREENSAVER:-}" ] || fail "KESTRO_XSCREENSAVER is not an executable: ${KESTRO_XSCREENSAVER:-unset}"
 as_hack_user
+# The tool runs a hundred times here: as the user through setpriv, which
+# starts in a fraction of runuser's time (no PAM session), so a loaded
+# machine does not stretch the test past its cap.
+[ ${#run_as[@]} -eq 0 ] ||
+    run_as=(setpriv --reuid="$hack_user" --regid="$(id -g "$hack_user")" --init-groups --)
 
 home="$scratch/a home"
 mkdir -m 700 "$home"
@@ -92,15 +97,16 @@ rm -r "$settings" "$home/dotfiles"
 # Files that are not xscreensaver's to read, or not the tool's to replace:
 # each command leaves them as they are at once (a wait for a writer of a FIFO
 # would be the timeout's status, 124), and says why.
+# The file is the same one (its inode), not written (its time, to the
+# nanosecond), with the same owner, mode and links.
+file_state() { stat -c '%F %i %s %y %a %U %G %h' "$settings"; }
 expect_left_by() {
     local command=$1 what=$2 pattern=$3 st said before
-    before=$(stat -c '%F %s %Y %a %U %G %h' "$settings")
-    [ ! -f "$settings" ] || cp "$settings" "$scratch/before"
+    before=$(file_state)
     st=0; said=$(timeout 20 "${run_as[@]}" env -i HOME="$home" "$KESTRO_XSCREENSAVER" "$command" 2>&1) || st=$?
     [ "$st" -eq 1 ] || fail "$what: $command ended with status $st: $said"
     [[ $said == "kestro-xscreensaver: "*" was left as it is: "*$pattern* ]] || fail "$what: $command said: $said"
-    [ "$(stat -c '%F %s %Y %a %U %G %h' "$settings")" = "$before" ] || fail "$what: $command changed the file"
-    [ ! -f "$settings" ] || cmp -s "$settings" "$scratch/before" || fail "$what: $command changed the file"
+    [ "$(file_state)" = "$before" ] || fail "$what: $command changed the file"
 }
 expect_left() {
     local command
