@@ -41,9 +41,13 @@ for start in 1 2 3 4 5; do
     else
         expect_drawn root "" "$scratch/start.$start"
     fi
-    # The locker ends on SIGTERM, and ends its saver; generous waits, as on a busy machine.
-    kill "$locker_pid"
+    # The locker ends on SIGTERM, and ends its saver. It is signalled itself:
+    # runuser, between, would pass the signal on and kill it two seconds later.
+    # Generous waits, as on a busy machine.
+    locker=$(pgrep -x -P "$locker_pid" xsecurelock || echo "$locker_pid")
+    kill "$locker"
     wait_end "$locker_pid" 15 || fail "xsecurelock did not end"
     wait_gone "$hack_pid" 15 || fail "kestro still runs after xsecurelock ended"
+    [ -z "$(hacks_of "$home")" ] || fail "a saver still runs after xsecurelock ended: $(hacks_of "$home")"
 done
 echo "PASS"
