@@ -47,11 +47,39 @@ grep -q 'forked "kestro --root"' "$scratch/daemon.log" || fail "the daemon ran: 
 expect_drawn root "" "$scratch/root.first"
 expect_saver_shown root "" "$scratch/root"
 
+# What of a daemon may outlive it for a moment: its helpers (xscreensaver-gfx
+# ends after its hack, fading back first), which could still signal a child
+# pid that the next daemon has taken on this busy machine, and the windows on
+# the root that carry its version, which a daemon started meanwhile takes for
+# a daemon running, and ends.
+session_processes() {
+    local pid
+    for pid in $(pgrep -u "$hack_user" || true); do
+        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "HOME=$home" && echo "$pid"
+    done
+    return 0
+}
+daemon_windows() {
+    local id
+    for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }'); do
+        xprop -id "$id" _SCREENSAVER_VERSION 2>/dev/null | grep -q ' = ' && echo "$id"
+    done
+    return 0
+}
 # Generous waits: on a busy machine ending a daemon and its hack takes a while.
 stop_daemon() {
+    local windows id pid
+    windows=$(daemon_windows)
+    [ -n "$windows" ] || fail "the daemon has no window of its own"
     xscreensaver-command -exit >/dev/null
     wait_end "$daemon_pid" 15 || fail "the daemon did not exit"
     wait_gone "$hack_pid" 15 || fail "kestro still runs after the daemon exited"
+    for pid in $(session_processes); do
+        wait_gone "$pid" 15 || fail "$(tr '\0' ' ' <"/proc/$pid/cmdline") still runs after the daemon exited"
+    done
+    for id in $windows; do
+        timeout 15 "$X_PROBE" destroyed "$id" || fail "the daemon's window $id stays after it exited"
+    done
 }
 stop_daemon
 
