@@ -118,8 +118,24 @@ export function simulateFirst({ screen, seconds, cmd }, count) {
   });
 }
 
-export async function waitUntilDone(page, timeout = 60000) {
-  await page.waitForFunction(() => window.kestroDone === true, { timeout });
+// Waits until `predicate(...args)`, run in the page, returns something true,
+// and returns that (a handle); at most `timeout` ms, a cap well above the
+// slowest loaded run (the page's module compiles first). A predicate that
+// throws counts as false: puppeteer's own wait never settles, and so runs to
+// its timeout, when the first call of its predicate throws, as one that reads
+// the trace does before the page has started it.
+export function until(page, predicate, { timeout = 90000, polling = 'raf' } = {}, ...args) {
+  return page.waitForFunction((source, ...values) => {
+    try {
+      return (0, eval)(`(${source})`)(...values);
+    } catch {
+      return false;
+    }
+  }, { timeout, polling }, predicate.toString(), ...args);
+}
+
+export async function waitUntilDone(page, timeout = 90000) {
+  await until(page, () => window.kestroDone === true, { timeout });
 }
 
 export const trace = (page) => page.evaluate(() => window.kestroTrace.map((line) => JSON.parse(line)));
@@ -131,13 +147,13 @@ export const notice = (page) => page.$eval('#notice', (n) => (n.hidden ? '' : n.
 export const events = (lines) => lines.filter((r) => r.event).map((r) => r.event);
 
 // Until the saver has drawn `count` state records of its first phase.
-export const pushing = (page, count = 10) => page.waitForFunction(
-  (n) => window.kestroTrace.filter((l) => l.includes('"mode":2')).length >= n, { timeout: 30000 }, count);
+export const pushing = (page, count = 10) => until(
+  page, (n) => window.kestroTrace.filter((l) => l.includes('"mode":2')).length >= n, {}, count);
 
 // The fourth key press ends the saver: four, then until the page says it ended.
 export async function endWithKeys(page) {
   for (let i = 0; i < 4; ++i) await page.keyboard.press('KeyA');
-  await waitUntilDone(page, 10000);
+  await waitUntilDone(page);
 }
 
 export function screenshotPath(name) {

@@ -7,7 +7,7 @@ import { describe, test } from 'node:test';
 
 import {
   assetOf, endWithKeys, events, notice, pixels, pushing, query, screenshotPath, serve, servedPage, toPixels, trace,
-  waitUntilDone,
+  until, waitUntilDone,
 } from './harness.mjs';
 
 const states = (lines) => lines.filter((r) => 'stage' in r);
@@ -69,7 +69,7 @@ describe('real clock', () => {
       assert.equal(differing, 0, `${differing} colour values differ from ${JSON.stringify(states(lines).at(-1))}`);
 
       await page.mouse.click(100, 100);
-      await page.waitForFunction(() => !window.kestroDone && window.kestroTrace.length > 0);
+      await until(page, () => !window.kestroDone && window.kestroTrace.length > 0);
       assert.match((await page.evaluate(() => window.kestroTrace[0])), /"show":"frmSaver"/);
       assert.equal(await page.$eval('#notice', (n) => n.hidden), true);
       await page.close();
@@ -94,10 +94,10 @@ describe('real clock', () => {
       await pushing(page);
       const other = await site.browser.newPage();
       await other.bringToFront();
-      await page.waitForFunction(() => window.kestroTrace.some((l) => l.includes('focus-lost')));
+      await until(page, () => window.kestroTrace.some((l) => l.includes('focus-lost')));
       await page.bringToFront();
-      await page.waitForFunction(() => window.kestroTrace.filter((l) => l.includes('focus-gained')).length === 2);
-      await page.waitForFunction(() => JSON.parse(window.kestroTrace.at(-1)).stage);
+      await until(page, () => window.kestroTrace.filter((l) => l.includes('focus-gained')).length === 2);
+      await until(page, () => JSON.parse(window.kestroTrace.at(-1)).stage);
       const lines = await trace(page);
       assert.deepEqual(events(lines), ['focus-gained', 'focus-lost', 'focus-gained']);
       const regained = lines.findLastIndex((r) => r.event === 'focus-gained');
@@ -137,7 +137,7 @@ describe('real clock', () => {
     assert.match((await page.evaluate(() => window.kestroTrace[0])), /"width":10500,"height":7500/);
 
     await page.setViewport({ width: 900, height: 650 });
-    await page.waitForFunction(() => document.querySelector('canvas').width === 900);
+    await until(page, () => document.querySelector('canvas').width === 900);
     assert.deepEqual(await canvasSize(), [900, 650]);
     const file = screenshotPath('resized.png');
     await pushing(page, (await page.evaluate(() => window.kestroTrace.length)) + 2);
@@ -146,7 +146,7 @@ describe('real clock', () => {
 
     await page.click('#full-screen');
     // Full screen, and then (at its fullscreenchange event) the button goes.
-    await page.waitForFunction(() => document.fullscreenElement !== null && document.getElementById('full-screen').hidden);
+    await until(page, () => document.fullscreenElement !== null && document.getElementById('full-screen').hidden);
     assert.deepEqual(events(await trace(page)), ['focus-gained']);
     await page.close();
   });
@@ -191,7 +191,7 @@ describe('real clock', () => {
     const page = await open({ flags: ['trace'] }, { width: 400, height: 300, deviceScaleFactor: 1 });
     await pushing(page);
     await page.setViewport({ width: 400, height: 300, deviceScaleFactor: 2 });
-    await page.waitForFunction(() => document.querySelector('canvas').width === 800);
+    await until(page, () => document.querySelector('canvas').width === 800);
     await pushing(page, (await page.evaluate(() => window.kestroTrace.length)) + 2);
     await hideOverlays(page);
     const file = screenshotPath('density-changed.png');
@@ -238,7 +238,7 @@ describe('real clock', () => {
     await page.screenshot({ path: screenshotPath('dialog.png') });
 
     await page.click('button.element');
-    await waitUntilDone(page, 10000);
+    await waitUntilDone(page);
     const lines = await trace(page);
     assert.equal(lines[0].show, 'frmConfig');
     assert.deepEqual(events(lines), ['mouse-down', 'click']);
@@ -250,7 +250,7 @@ describe('real clock', () => {
   test('the dialog\'s close box ends it, as closing the window does on the desktop', async () => {
     const page = await open({ cmd: '/c', flags: ['trace'] });
     await page.click('.title button');
-    await waitUntilDone(page, 10000);
+    await waitUntilDone(page);
     assert.equal((await trace(page)).at(-1).end, 'no-window');
     assert.equal(await notice(page), 'ended — click to run again');
     await page.close();
@@ -258,7 +258,7 @@ describe('real clock', () => {
 
   test('any other command line ends at once, and the page says so', async () => {
     const page = await open({ cmd: '/p 1234', flags: ['trace'] });
-    await waitUntilDone(page, 10000);
+    await waitUntilDone(page);
     assert.deepEqual((await trace(page)).map((r) => r.end), ['no-window']);
     assert.equal(await page.$eval('#screen', (s) => s.childElementCount), 0);
     assert.match(await notice(page), /"\/p 1234" opens no window/);
