@@ -48,8 +48,8 @@ expect_saver_shown root "" "$scratch/root"
 # Generous waits: on a busy machine ending a daemon and its hack takes a while.
 stop_daemon() {
     xscreensaver-command -exit >/dev/null
-    wait_end "$daemon_pid" 15 || fail "the daemon did not exit"
-    wait_gone "$hack_pid" 15 || fail "kestro still runs after the daemon exited"
+    wait_end "$daemon_pid" "$end_cap" || fail "the daemon did not exit"
+    wait_gone "$hack_pid" "$end_cap" || fail "kestro still runs after the daemon exited"
 }
 stop_daemon
 

@@ -24,11 +24,10 @@ place=$(sed -n '/^programs:/,/^$/p' "$home/.xscreensaver" | grep -c '\\n')
 printf 'mode:\t\tone\nselected:\t%d\n' $((place - 1)) >>"$home/.xscreensaver"
 
 note "xsecurelock as $hack_user"
-"${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
+start_host env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
     PATH=/usr/bin:/bin XSECURELOCK_SAVER=saver_xscreensaver XSECURELOCK_XSCREENSAVER_PATH="$hack_dir" \
-    xsecurelock >"$scratch/xsecurelock.log" 2>&1 &
-locker_pid=$!
-track "$locker_pid"
+    xsecurelock >"$scratch/xsecurelock.log" 2>&1
+locker_pid=$host_pid
 wait_hack "$locker_pid" "$scratch/xsecurelock.log"
 expect_started_as "$hack_dir/kestro --root"
 expect_screen_saver "$scratch/xsecurelock.log"
