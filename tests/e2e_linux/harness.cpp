@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e_linux/harness.h"
 
+#include "tests/e2e_linux/scenarios.h"
+
 #include <X11/Xatom.h>
 #include <fcntl.h>
 #include <X11/extensions/Xfixes.h>
@@ -100,7 +102,10 @@ std::optional<int> Process::wait_for(double seconds) {
     return status_;
 }
 
-void Process::signal(int sig) { ::kill(pid_, sig); }
+// Once reaped, the process id may be another's.
+void Process::signal(int sig) {
+    if (!status_) ::kill(pid_, sig);
+}
 
 // ---- Images ----------------------------------------------------------------------
 
@@ -202,6 +207,10 @@ Window Xvfb::colour_window(Box area, unsigned long rgb) {
 
 Xvfb::~Xvfb() {
     if (display_) XCloseDisplay(display_);
+    // Asked to end, the server removes its socket and lock file from /tmp;
+    // killed, it would leave them.
+    server_->signal(SIGTERM);
+    server_->wait_for(scenarios::number("caps", "end_seconds"));
 }
 
 void Xvfb::kill_server() {
@@ -210,7 +219,12 @@ void Xvfb::kill_server() {
     XCloseDisplay(display_);
     display_ = nullptr;
     server_->signal(SIGKILL);
-    server_->wait_for(5);
+    server_->wait_for(scenarios::number("caps", "end_seconds"));
+    // What a server that crashed leaves behind.
+    const std::string number = name_.substr(1);
+    std::error_code ignored;
+    std::filesystem::remove("/tmp/.X11-unix/X" + number, ignored);
+    std::filesystem::remove("/tmp/.X" + number + "-lock", ignored);
 }
 
 bool Xvfb::hidden_and_back(Window window, void (*hide)(Display*, Window), double seconds) {
