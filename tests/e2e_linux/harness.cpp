@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e_linux/harness.h"
 
-#include "tests/e2e_linux/scenarios.h"
 
 #include <X11/Xatom.h>
 #include <fcntl.h>
@@ -86,7 +85,7 @@ Process::Process(Process&& other) noexcept : pid_(std::exchange(other.pid_, -1))
 Process::~Process() {
     if (pid_ > 0 && running()) {
         ::kill(pid_, SIGKILL);
-        wait_for(5);
+        wait_for(kEndCap);
     }
 }
 
@@ -185,7 +184,7 @@ Xvfb::Xvfb(const Xvfb& host, const std::vector<std::string>& xephyr_args) {
 
 // `server_fd`: where the server writes its display number once it listens.
 void Xvfb::connect(int server_fd) {
-    const std::string number = read_line(server_fd, 20);
+    const std::string number = read_line(server_fd, kWindowCap);
     close(server_fd);
     name_ = ":" + number;
     XSetErrorHandler(ignore_x_errors);
@@ -210,7 +209,7 @@ Xvfb::~Xvfb() {
     // Asked to end, the server removes its socket and lock file from /tmp;
     // killed, it would leave them.
     server_->signal(SIGTERM);
-    server_->wait_for(scenarios::number("caps", "end_seconds"));
+    server_->wait_for(kEndCap);
 }
 
 void Xvfb::kill_server() {
@@ -219,7 +218,7 @@ void Xvfb::kill_server() {
     XCloseDisplay(display_);
     display_ = nullptr;
     server_->signal(SIGKILL);
-    server_->wait_for(scenarios::number("caps", "end_seconds"));
+    server_->wait_for(kEndCap);
     // What a server that crashed leaves behind.
     const std::string number = name_.substr(1);
     std::error_code ignored;
@@ -339,7 +338,7 @@ std::vector<std::string> Xvfb::env(const std::string& runtime_dir) const {
 
 int Xvfb::run(const std::vector<std::string>& argv) {
     Process tool(argv, env("/nonexistent"));
-    const auto status = tool.wait_for(20);
+    const auto status = tool.wait_for(kEndCap);
     return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 

@@ -57,8 +57,11 @@ Box box(const std::string& scenario, const std::string& fact) {
     if (in >> b.w >> c1 >> b.h && c1 == 'x' && in.eof()) return b;   // a size
     in.clear();
     in.str(text(scenario, fact));
-    if (in >> b.x >> c1 >> b.y >> c2 >> b.w >> c3 >> b.h && c1 == ',' && c2 == ',' && c3 == ',' && in.eof()) return b;
-    throw not_a("a box or a size", scenario, fact);
+    if (in >> b.x >> c1 >> b.y && c1 == ',') {
+        if (in.eof()) return {b.x, b.y, 0, 0};   // a point
+        if (in >> c2 >> b.w >> c3 >> b.h && c2 == ',' && c3 == ',' && in.eof()) return b;
+    }
+    throw not_a("a box, a point or a size", scenario, fact);
 }
 
 std::vector<std::string> words(const std::string& scenario, const std::string& fact) {
@@ -69,3 +72,11 @@ std::vector<std::string> words(const std::string& scenario, const std::string& f
 }
 
 }  // namespace kestro::e2e::scenarios
+
+namespace kestro::e2e {
+
+const double kWindowCap = scenarios::number("caps", "window_seconds");
+const double kLookCap = scenarios::number("caps", "look_seconds");
+const double kEndCap = scenarios::number("caps", "end_seconds");
+
+}  // namespace kestro::e2e

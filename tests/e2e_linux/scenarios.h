@@ -15,7 +15,7 @@ namespace kestro::e2e::scenarios {
 std::string text(const std::string& scenario, const std::string& fact);
 // A whole number.
 int number(const std::string& scenario, const std::string& fact);
-// A box X,Y,W,H; a size WxH as the box 0,0,W,H.
+// A box X,Y,W,H; a point X,Y as the box X,Y,0,0; a size WxH as the box 0,0,W,H.
 Box box(const std::string& scenario, const std::string& fact);
 // Words apart.
 std::vector<std::string> words(const std::string& scenario, const std::string& fact);

@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  assetOf, endWithKeys, events, notice, pixels, pushing, query, screenshotPath, serve, servedPage, toPixels, trace,
-  until, waitUntilDone,
+  assetOf, box as factBox, endWithKeys, events, notice, pixels, pushing, query, screenshotPath, serve, servedPage,
+  toPixels, trace, until, waitUntilDone,
 } from './harness.mjs';
 
 const states = (lines) => lines.filter((r) => 'stage' in r);
@@ -225,7 +225,7 @@ describe('real clock', () => {
       return [r.left - area.left, r.top - area.top, r.width, r.height];
     });
     // Twips of config_layout() in pixels; Label1 sits in Frame1 at (120, 120).
-    assert.deepEqual(await box('button.element'), [84, 98, 85, 29]);
+    assert.deepEqual(await box('button.element'), factBox('dialog', 'okay_button'));
     assert.deepEqual(await box('.frame'), [8, 8, 241, 137]);
     assert.deepEqual(await box('.frame > .element'), [32, 32, 193, 57]);
     assert.equal(await page.$eval('.frame > .element', (n) => n.textContent), 'Sorry, NO OPTIONS at this time.');
@@ -234,7 +234,7 @@ describe('real clock', () => {
       const r = n.getBoundingClientRect();
       return [r.left, r.top, r.width, r.height];
     });
-    assert.deepEqual(area, [62, 132, 253, 224]);
+    assert.deepEqual(area, factBox('dialog', 'area'));
     await page.screenshot({ path: screenshotPath('dialog.png') });
 
     await page.click('button.element');
