@@ -281,13 +281,22 @@ class Image:
         return left, rows[0], right - left + 1, rows[-1] - rows[0] + 1
 
 
+def wine_env(server, prefix):
+    """The environment of Wine's programs on this X server in this prefix. Debian's wineserver
+    keeps its socket in a folder it makes under $TMPDIR (else /tmp) and leaves there: it goes
+    beside the prefix, in the build folder."""
+    temp = prefix.rstrip("/") + "-tmp"
+    os.makedirs(temp, mode=0o700, exist_ok=True)
+    return dict(server.env, WINEPREFIX=prefix, WINEDEBUG="-all", TMPDIR=temp,
+                WINEDLLOVERRIDES="mscoree,mshtml=")   # no installer prompts
+
+
 class Wine:
     """Kestro.scr on an X server, in the prepared Wine prefix."""
 
     def __init__(self, server, scr, prefix):
         self.scr = scr
-        self.env = dict(server.env, WINEPREFIX=prefix, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")   # no installer prompts
+        self.env = wine_env(server, prefix)
 
     def start(self, *args, scr=None):
         return subprocess.Popen(["wine", scr or self.scr, *args], env=self.env,
