@@ -3,7 +3,9 @@
 Windows; Wine reports it for every monitor): the saver's pictures and the
 options dialog, its text and controls, drawn twice as large, each picture pixel
 a crisp 2x2 block. One look at the running saver, once it shows the state the
-check is about.
+check is about: the figure whole. (The banner shows for 1.7 s in every 64: a
+look on a loaded machine can take longer than that, so it is no state to wait
+for.)
 
 usage: scale_test.py   (environment: see wine_harness.settings)
 """
@@ -54,27 +56,19 @@ def in_blocks(shot, scale):
 class TwiceTheDensity(wine_harness.WineTestCase):
     registry = [(DESKTOP, "LogPixels", scenarios.text("scale", "dpi"), "REG_DWORD")]
 
-    def test_figure_and_banner_twice_their_height_in_crisp_blocks(self):
+    def test_figure_twice_its_height_in_crisp_blocks(self):
         _, windows = self.start("/s")
         self.assertEqual(self.server.geometry(windows[0]), (0, 0) + wine_harness.SCREEN, "the monitor, to the pixel")
-        banner, = lit_rows(os.path.join(self.assets, scenarios.text("saver", "banner_picture")))
         frames = glob.glob(os.path.join(self.assets, scenarios.text("saver", "frame_pictures"), "*.bmp"))
         heights = set(lit_rows(*frames))
-        # The banner first, pushed in from the left beside the figure; then the figure alone, whole.
-        seen = {}
 
         def looked():
             shot = self.server.screenshot()
             lit = shot.lit_box()
-            if "banner" not in seen:
-                if lit is not None and lit[3] == SCALE * banner:
-                    seen["banner"] = lit
-                return None
             return (shot, lit) if whole_figure(shot, lit) else None
 
         found = wine_harness.wait_until(looked, scenarios.number("caps", "look_seconds"))
-        self.assertIn("banner", seen, f"the banner never showed {SCALE * banner} pixels high")
-        self.assertIsNotNone(found, "the figure never showed whole after the banner")
+        self.assertIsNotNone(found, "the figure never showed whole")
         shot, lit = found
         self.server.screenshot(os.path.join(self.out_dir, "scale-saver.png"))
         self.assertTrue(in_blocks(shot, SCALE), "a picture pixel is not a 2x2 block")

@@ -51,7 +51,8 @@ start_probe host 200x150+100+100 FF00FF
 cover=$probe_id
 kill "$probe_pid"
 timeout "$end_cap" "$X_PROBE" destroyed "$cover" || fail "the window over the host did not go"
-for ((i = 0; i < 20; i++)); do
+end=$((SECONDS + look_cap))
+while ((SECONDS < end)); do
     shot "$host" "$scratch/uncovered.png"
     left=$(colour_pixels "$scratch/uncovered.png" "$host_colour")
     [ "$left" -eq 0 ] && break

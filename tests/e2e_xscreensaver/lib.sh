@@ -265,12 +265,13 @@ expect_saver_shown() {
     $moved || fail "$prefix: nothing moved in ten looks"
 }
 
-# Waits, over twenty looks each after new drawing, for kestro to have drawn on
-# a surface: none of the colour OLD left, and something of the saver's pictures
-# on it. The last screenshot is PREFIX.png.
+# Waits, looking after each new drawing, for kestro to have drawn on a surface:
+# none of the colour OLD left, and a whole figure's worth of the saver's
+# pictures on it (a look may catch the figure half off an edge). The last
+# screenshot is PREFIX.png.
 expect_drawn() {
-    local target=$1 old=$2 prefix=$3 i sig total nonblack colour
-    for ((i = 0; i < 20; i++)); do
+    local target=$1 old=$2 prefix=$3 sig total nonblack colour end=$((SECONDS + look_cap))
+    while ((SECONDS < end)); do
         shot "$target" "$prefix.png"
         read -r sig total nonblack colour < <(pixel_counts "$prefix.png" "$old")
         [ "$colour" -eq 0 ] && [ "$nonblack" -ge "$least_frame_pixels" ] && return 0
@@ -450,12 +451,12 @@ wait_hack() {
 
 # The settings program's preview of the hack in $hack_window: the pane is
 # small, and the banner may cover most of it, so only the figure's moving is
-# looked for: within forty looks, each after new drawing there, something of
-# kestro's pictures shows, and within forty more a later look differs from
-# that one. LOG: the settings program's. The looks are $scratch/preview.N.png.
+# looked for: looking after each new drawing there, a whole figure's worth of
+# kestro's pictures shows, and then a later look differs from that one. LOG:
+# the settings program's. The looks are $scratch/preview.N.png.
 expect_preview() {
-    local n=0 first="" sig nonblack
-    while ((n < 40)); do
+    local n=0 first="" sig nonblack end=$((SECONDS + look_cap))
+    while ((SECONDS < end)); do
         n=$((n + 1))
         kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended in the preview: $(tail -n 15 "$1")"
         shot "$hack_window" "$scratch/preview.$n.png"
@@ -464,7 +465,8 @@ expect_preview() {
         await_drawn "$hack_window" || break
     done
     [ -n "$first" ] || fail "nothing of kestro's pictures shows in the preview"
-    while ((n < 80)); do
+    end=$((SECONDS + look_cap))
+    while ((SECONDS < end)); do
         n=$((n + 1))
         await_drawn "$hack_window" || fail "kestro stopped drawing in the preview: $(tail -n 15 "$1")"
         shot "$hack_window" "$scratch/preview.$n.png"

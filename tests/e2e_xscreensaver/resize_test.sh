@@ -15,13 +15,14 @@ colour=4D4DB1                       # what shows where kestro has not painted
 # at that size with all of the window painted; then expects (unless told
 # "inside") black all around it on the screen.
 resize_and_check() {
-    local window=$1 size=$2 where=${3:-} prefix="$scratch/resized.$RANDOM" i before sig left
+    local window=$1 size=$2 where=${3:-} prefix="$scratch/resized.$RANDOM" before sig left end
     note "resized to $size"
     timeout "$look_cap" xdotool windowsize --sync "$window" "${size%x*}" "${size#*x}" || true
     [ "$(window_size "$window")" = "$size" ] || fail "the window is $(window_size "$window"), not $size"
     shot "$window" "$prefix.0.png"
     read -r before _ _ _ < <(pixel_counts "$prefix.0.png")
-    for ((i = 0; i < 20; i++)); do
+    end=$((SECONDS + look_cap))
+    while ((SECONDS < end)); do
         await_drawn "$window" || break
         shot "$window" "$prefix.png"
         read -r sig _ _ left < <(pixel_counts "$prefix.png" "$colour")
