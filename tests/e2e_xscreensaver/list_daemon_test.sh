@@ -52,13 +52,7 @@ expect_saver_shown root "" "$scratch/root"
 # pid that the next daemon has taken on this busy machine, and the windows on
 # the root that carry its version, which a daemon started meanwhile takes for
 # a daemon running, and ends.
-session_processes() {
-    local pid
-    for pid in $(pgrep -u "$hack_user" || true); do
-        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "HOME=$home" && echo "$pid"
-    done
-    return 0
-}
+session_processes() { processes_of "$home"; }
 daemon_windows() {
     local id
     for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }'); do
@@ -72,13 +66,13 @@ stop_daemon() {
     windows=$(daemon_windows)
     [ -n "$windows" ] || fail "the daemon has no window of its own"
     xscreensaver-command -exit >/dev/null
-    wait_end "$daemon_pid" 15 || fail "the daemon did not exit"
-    wait_gone "$hack_pid" 15 || fail "kestro still runs after the daemon exited"
+    wait_end "$daemon_pid" "$end_cap" || fail "the daemon did not exit"
+    wait_gone "$hack_pid" "$end_cap" || fail "kestro still runs after the daemon exited"
     for pid in $(session_processes); do
-        wait_gone "$pid" 15 || fail "$(tr '\0' ' ' <"/proc/$pid/cmdline") still runs after the daemon exited"
+        wait_gone "$pid" "$end_cap" || fail "$(tr '\0' ' ' <"/proc/$pid/cmdline") still runs after the daemon exited"
     done
     for id in $windows; do
-        timeout 15 "$X_PROBE" destroyed "$id" || fail "the daemon's window $id stays after it exited"
+        timeout "$end_cap" "$X_PROBE" destroyed "$id" || fail "the daemon's window $id stays after it exited"
     done
 }
 stop_daemon

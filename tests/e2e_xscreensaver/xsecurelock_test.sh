@@ -29,11 +29,10 @@ said=$(as_user "$KESTRO_XSCREENSAVER" select) || fail "kestro-xscreensaver selec
 
 for start in 1 2 3 4 5; do
     note "xsecurelock as $hack_user, start $start of 5"
-    "${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
+    start_host env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
         PATH=/usr/bin:/bin XSECURELOCK_SAVER=saver_xscreensaver XSECURELOCK_XSCREENSAVER_PATH="$hack_dir" \
-        xsecurelock >"$scratch/xsecurelock.log" 2>&1 &
-    locker_pid=$!
-    track "$locker_pid"
+        xsecurelock >"$scratch/xsecurelock.log" 2>&1
+    locker_pid=$host_pid
     wait_hack "$locker_pid" "$scratch/xsecurelock.log"
     expect_started_as "$hack_dir/kestro --root"
     if [ "$start" -eq 1 ]; then
@@ -43,11 +42,11 @@ for start in 1 2 3 4 5; do
     fi
     # The locker ends on SIGTERM, and ends its saver. It is signalled itself:
     # runuser, between, would pass the signal on and kill it two seconds later.
-    # Generous waits, as on a busy machine.
-    locker=$(pgrep -x -P "$locker_pid" xsecurelock || echo "$locker_pid")
+    locker=$(locker_of "$home")
+    [ -n "$locker" ] || fail "no xsecurelock of $home runs"
     kill "$locker"
-    wait_end "$locker_pid" 15 || fail "xsecurelock did not end"
-    wait_gone "$hack_pid" 15 || fail "kestro still runs after xsecurelock ended"
+    wait_end "$locker_pid" "$end_cap" || fail "xsecurelock did not end"
+    wait_gone "$hack_pid" "$end_cap" || fail "kestro still runs after xsecurelock ended"
     [ -z "$(hacks_of "$home")" ] || fail "a saver still runs after xsecurelock ended: $(hacks_of "$home")"
 done
 echo "PASS"
