@@ -33,6 +33,7 @@ What a bed cannot do raises Unsupported.
 import json
 import os
 import pwd
+import queue
 import re
 import select
 import shutil
@@ -92,6 +93,30 @@ def wait_readable(stream, proc, seconds, what):
     if readable:
         raise NotReady(f"{what}: {proc.args[0]} ended first (status {proc.wait()})")
     raise NotReady(f"{what}: nothing within {seconds} s")
+
+
+class Lines:
+    """The lines a process writes on its standard output (a pipe), read by a thread as they come."""
+
+    def __init__(self, proc):
+        self.proc = proc
+        self._lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self._lines.put(line.rstrip("\n"))
+        self._lines.put(None)
+
+    def next(self, what, seconds=CAP):
+        """The next line; fails when the process ends first or after `seconds`."""
+        try:
+            line = self._lines.get(timeout=seconds)
+        except queue.Empty:
+            raise NotReady(f"{what}: nothing within {seconds} s") from None
+        if line is None:
+            raise NotReady(f"{what}: {self.proc.args[0]} ended first (status {self.proc.wait()})")
+        return line
 
 
 # ---- a client and what its protocol log says ------------------------------------------------------
@@ -439,6 +464,28 @@ class Bed:
                 pass   # gone meanwhile
         return found
 
+    def _all_gone(self, sig, seconds):
+        """Signals the bed's processes outside its group, then waits up to `seconds` for every
+        process of the bed to end: whether they all did."""
+        pids = {proc.pid for proc in self.procs if proc.poll() is None} | set(self.leftovers())
+        end = time.monotonic() + seconds
+        for pid in pids:
+            try:
+                pidfd = os.pidfd_open(pid)
+            except ProcessLookupError:
+                continue
+            try:
+                os.kill(pid, sig)
+                if not select.select([pidfd], [], [], max(0.0, end - time.monotonic()))[0]:
+                    return False
+            except ProcessLookupError:
+                pass
+            finally:
+                os.close(pidfd)
+        for proc in self.procs:
+            proc.poll()   # reaps the children
+        return True
+
     def close(self):
         """Ends every process of the bed, the compositor first, and removes the scratch folder
         (kept with KESTRO_KEEP_SCRATCH set)."""
@@ -457,17 +504,10 @@ class Bed:
                     os.killpg(self.pgid, sig)
                 except ProcessLookupError:
                     pass
-            for pid in self.leftovers():   # started outside the group (a D-Bus activation)
-                try:
-                    os.kill(pid, sig)
-                except ProcessLookupError:
-                    pass
-            try:
-                for proc in self.procs:
-                    proc.wait(CAP / 4)
+            # The group, and what runs outside it with this bed's runtime folder (a D-Bus
+            # activation; Xwayland, which wlroots starts in a session of its own).
+            if self._all_gone(sig, CAP / 4):
                 break
-            except subprocess.TimeoutExpired:
-                continue
         for proc in self.procs:
             for stream in (proc.stdin, proc.stdout, proc.stderr):
                 if stream:
