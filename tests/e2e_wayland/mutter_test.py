@@ -10,10 +10,16 @@ KEY_A, BTN_LEFT = 30, 0x110
 
 
 class MutterTest(BedTestCase):
-    def test_headless_takes_a_full_screen_client_and_remote_desktop_input(self):
+    def test_headless_virtual_monitors_side_by_side(self):
         bed = self.open_bed(Mutter, outputs=2)
         outputs = bed.outputs()
         self.assertEqual([(o.x, o.width, o.height, o.scale) for o in outputs], [(0, 1280, 720, 1), (1280, 1280, 720, 1)])
+        with self.assertRaises(Unsupported):
+            Mutter(scale=2)
+
+    def test_headless_takes_a_full_screen_client_and_remote_desktop_input(self):
+        # One monitor: with two, the client may open on one and the pointer sit on the other.
+        bed = self.open_bed(Mutter)
         terminal = bed.start_filled_terminal()
         terminal.wait_for(lambda c: c.presented(1280, 720) and c.keyboard_focus, "a full-screen frame, focused")
         with self.assertRaises(Unsupported):
