@@ -5,13 +5,14 @@ output, one line each: "mapped", "window 0x... focus 0x..." (its window, and the
 once it has asked for it and made a round trip), then "key CODE" for each key press and
 "motion focus 0x..." for each pointer motion that reaches it, with the X input focus then. Runs until killed.
     x_focus_probe.py none|set-focus|grab WIDTH HEIGHT
-none: takes nothing; set-focus: XSetInputFocus on its window; grab: XGrabKeyboard on it."""
+none: takes nothing; set-focus: XSetInputFocus on its window, and waits until the focus leaves
+it again; grab: XGrabKeyboard on it."""
 import ctypes
 import struct
 import sys
 
-KEY_PRESS, MOTION_NOTIFY, MAP_NOTIFY = 2, 6, 19
-KEY_PRESS_MASK, POINTER_MOTION_MASK, STRUCTURE_NOTIFY_MASK = 1 << 0, 1 << 6, 1 << 17
+KEY_PRESS, MOTION_NOTIFY, FOCUS_OUT, MAP_NOTIFY = 2, 6, 10, 19
+KEY_PRESS_MASK, POINTER_MOTION_MASK, STRUCTURE_NOTIFY_MASK, FOCUS_CHANGE_MASK = 1 << 0, 1 << 6, 1 << 17, 1 << 21
 CW_BACK_PIXEL, CW_OVERRIDE_REDIRECT, CW_EVENT_MASK = 1 << 1, 1 << 9, 1 << 11
 REVERT_TO_PARENT, CURRENT_TIME, GRAB_MODE_ASYNC, GRAB_SUCCESS = 2, 0, 1, 0
 
@@ -52,7 +53,8 @@ def main(mode, width, height):
     if not display:
         sys.exit("x_focus_probe: cannot open the display")
     attributes = SetWindowAttributes(background_pixel=0x00FF00, override_redirect=1,
-                                     event_mask=KEY_PRESS_MASK | POINTER_MOTION_MASK | STRUCTURE_NOTIFY_MASK)
+                                     event_mask=KEY_PRESS_MASK | POINTER_MOTION_MASK | STRUCTURE_NOTIFY_MASK |
+                                     FOCUS_CHANGE_MASK)
     window = x.XCreateWindow(display, x.XDefaultRootWindow(display), 0, 0, width, height, 0, 0, 1, None,
                              CW_BACK_PIXEL | CW_OVERRIDE_REDIRECT | CW_EVENT_MASK, ctypes.byref(attributes))
     x.XMapWindow(display, window)
@@ -61,6 +63,10 @@ def main(mode, width, height):
         x.XNextEvent(display, event)
     if mode == "set-focus":
         x.XSetInputFocus(display, window, REVERT_TO_PARENT, CURRENT_TIME)
+        # The compositor's window manager takes the focus back when it sees it move, a moment
+        # later: keys typed before that would still come. A user types long after.
+        while struct.unpack_from("=i", event, 0)[0] != FOCUS_OUT:
+            x.XNextEvent(display, event)
     elif mode == "grab":
         status = x.XGrabKeyboard(display, window, 0, GRAB_MODE_ASYNC, GRAB_MODE_ASYNC, CURRENT_TIME)
         if status != GRAB_SUCCESS:

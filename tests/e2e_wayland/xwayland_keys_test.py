@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
 """Where keys go for an override-redirect X window under sway's Xwayland, as the saver's
 full-screen window is: the compositor gives the keyboard to the window's surface when it maps,
-and X hands the keys to it as long as it leaves the X input focus alone; a window that moves the
-focus to itself (XSetInputFocus) has it put back by wlroots' window manager, which lets no
-client move the focus behind the compositor's back, and X drops the keys; a keyboard grab
-(XGrabKeyboard) takes them whatever the focus. Each case
+and X hands the keys to it as long as it leaves the X input focus alone; a keyboard grab
+(XGrabKeyboard) takes them whatever the focus. (A window that moves the X focus to itself with
+XSetInputFocus, as the X11 binding does, has it put back by wlroots' window manager, which lets
+no client move the focus behind the compositor's back: then X drops the keys. Whether the keys
+come before or after that reset depends on timing, so that case is shown by
+`x_focus_probe.py set-focus` and xwayland_kestro_keys.py, not asserted here.) Each case
 runs x_focus_probe.py, types three keys and then moves the pointer over the window: X hands
 events on in order, so the motion's arrival means any of the keys that were to come have come."""
 import os
@@ -45,12 +47,6 @@ class XwaylandKeysTest(BedTestCase):
     def test_a_window_that_leaves_the_focus_alone_gets_the_keys(self):
         keys, window, focus, focus_at_motion = self.keys_reaching("none")
         self.assertEqual(keys, ["key 38", "key 39", "key 40"], f"X focus {focus}, then {focus_at_motion}")
-
-    def test_the_x_focus_set_by_the_window_itself_is_taken_back(self):
-        keys, window, focus, focus_at_motion = self.keys_reaching("set-focus")
-        self.assertEqual(keys, [], f"X focus {focus}, then {focus_at_motion}")
-        self.assertNotEqual(focus_at_motion, window, "the X focus stayed on the window")
-        print(f"XSetInputFocus on {window}: the X focus was {focus}, then {focus_at_motion}")
 
     def test_a_keyboard_grab_gets_the_keys(self):
         keys, _, _, _ = self.keys_reaching("grab")
