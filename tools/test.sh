@@ -7,7 +7,7 @@
 # package, built, installed and run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh build linux test windows xscreensaver package web web-test
+tools/install-deps.sh build linux test windows xscreensaver wayland package web web-test
 jobs=$(nproc)
 
 cmake --preset sanitize >/dev/null
