@@ -20,6 +20,14 @@ import {
 const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const shown = (page, selector) => page.$eval(selector, (n) => n.checkVisibility());
 const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
+// Until the caption shows, held there (its fade paused in the same frame), so
+// that a slow machine cannot let it fade before a test looks at it.
+const holdCaption = (page) => page.waitForFunction(() => {
+  const caption = document.getElementById('caption');
+  if (caption.hidden) return false;
+  for (const a of caption.getAnimations()) a.pause();
+  return true;
+});
 const ranAgain = (page) => page.waitForFunction(() => !window.kestroDone && window.kestroTrace.length > 0);
 
 // A desktop browser's window, and a phone's screen (a finger, three device pixels to a CSS pixel).
@@ -222,8 +230,8 @@ describe('the page explains itself', () => {
       test(`${size}: ended by ${input}, the caption is gone, Run again has the focus and Enter runs it`, async () => {
         const viewport = viewports[size];
         const page = await open({ flags: ['trace'] }, viewport);
+        await holdCaption(page);
         await pushing(page);
-        assert.equal(await shown(page, '#caption'), true, 'the caption shows at first');
         for (let i = 0; i < 8 && !(await page.evaluate(() => window.kestroDone)); ++i) await act(page, viewport, i);
         await waitUntilDone(page, 10000);
         assert.equal((await trace(page)).at(-1).end, end);
@@ -258,6 +266,7 @@ describe('the page explains itself', () => {
         await page.goto(file ? 'file://' + path.join(process.env.KESTRO_WEB_SITE, 'index.html')
           : site.server.url + query(run));
         if (run?.flags) {
+          await holdCaption(page);
           await pushing(page);
           await page.waitForSelector('#full-screen', { visible: true });
           const shows = JSON.parse(await page.evaluate(() => window.kestroTrace[0]));
