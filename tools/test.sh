@@ -7,7 +7,7 @@
 # package, built, installed and run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh build linux test windows xscreensaver package web
+tools/install-deps.sh build linux test windows xscreensaver package web web-test
 jobs=$(nproc)
 
 cmake --preset sanitize >/dev/null
@@ -35,8 +35,8 @@ cmake --build --preset default -j "$jobs"
 # least, reusing the builds above; every artefact must come out the same. Then its Debian
 # package, installed and run with the default build's tests.
 release_dir=$(mktemp -d)
+trap 'rm -rf "$release_dir"' EXIT   # however a step ends
 tests/release/reproducible_test.sh "$release_dir"
 tests/package/deb_test.sh "$release_dir"/here/kestro_*.deb build/default
-rm -rf "$release_dir"
 
 ctest --preset default -j "$jobs"

@@ -28,7 +28,7 @@ TEST_P(BadCommandLineTest, EndsAtOnceWithoutAWindow) {
     TempDir dir;
     Xvfb x(320, 240);
     Process kestro = start_kestro(x, GetParam().args, dir.path());
-    EXPECT_TRUE(exited_cleanly(kestro.wait_for(5)));
+    EXPECT_TRUE(exited_cleanly(kestro.wait_for(kEndCap)));
     EXPECT_EQ(x.windows_created(), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "made a file or folder";
 }
@@ -50,7 +50,7 @@ class OtherCopyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saver_.emplace(start_kestro(x_, {"/s"}, dir_.path()));
-        ASSERT_TRUE(x_.wait_for_windows(1, 10)) << "no saver window";
+        ASSERT_TRUE(x_.wait_for_windows(1, kWindowCap)) << "no saver window";
     }
     TempDir dir_;
     Xvfb x_{320, 240};
@@ -60,20 +60,20 @@ protected:
 TEST_F(OtherCopyTest, SecondSaverEndsAtOnceWithoutAWindow) {
     const int before = x_.windows_created();
     Process second = start_kestro(x_, {"/s"}, dir_.path());
-    EXPECT_TRUE(exited_cleanly(second.wait_for(5)));
+    EXPECT_TRUE(exited_cleanly(second.wait_for(kEndCap)));
     EXPECT_EQ(x_.windows_created(), before);
     EXPECT_TRUE(saver_->running());
 }
 
 TEST_F(OtherCopyTest, DialogStillOpensBesideTheSaver) {
     Process dialog = start_kestro(x_, {"/c"}, dir_.path());
-    EXPECT_TRUE(x_.wait_for_windows(2, 10));
+    EXPECT_TRUE(x_.wait_for_windows(2, kWindowCap));
     EXPECT_TRUE(dialog.running());
     // And a dialog counts as a running copy for the next saver.
     saver_->signal(SIGKILL);
-    saver_->wait_for(5);
+    saver_->wait_for(kEndCap);
     Process third = start_kestro(x_, {"/s"}, dir_.path());
-    EXPECT_TRUE(exited_cleanly(third.wait_for(5)));
+    EXPECT_TRUE(exited_cleanly(third.wait_for(kEndCap)));
 }
 
 TEST(OtherCopyRace, TwentySaversStartedTogetherGiveOneWindow) {
@@ -82,13 +82,13 @@ TEST(OtherCopyRace, TwentySaversStartedTogetherGiveOneWindow) {
     std::vector<Process> savers;
     for (int i = 0; i < 20; ++i) savers.push_back(start_kestro(x, {"/s"}, dir.path()));
     int ended = 0;
-    eventually(15, [&] {
+    eventually(kLookCap, [&] {
         ended = 0;
         for (Process& p : savers) ended += !p.running();
         return ended == 19;
     });
     EXPECT_EQ(ended, 19);
-    ASSERT_TRUE(x.wait_for_windows(1, 10));
+    ASSERT_TRUE(x.wait_for_windows(1, kWindowCap));
     // A round trip through the saver that runs: what the ended copies sent
     // before they ended has reached the server by the time it is back.
     const Window saver = x.viewable_windows().front().id;

@@ -7,11 +7,12 @@
 
 #include "runtime/common/assets.h"
 #include "tests/e2e_linux/harness.h"
+#include "tests/e2e_linux/scenarios.h"
 
 namespace kestro::e2e {
 namespace {
 
-constexpr Box kArea{62, 132, 253, 224};   // the working area on the screen
+const Box kArea = scenarios::box("dialog", "area");   // the working area on the screen
 
 bool blue(int r, int g, int b) { return b >= 160 && r < 80 && g < 80; }
 bool dark_blue(int r, int g, int b) { return b >= 80 && b < 160 && r < 60 && g < 60; }
@@ -23,10 +24,10 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dialog_.emplace(start_kestro(x_, {"/c"}, dir_.path()));
-        ASSERT_TRUE(x_.wait_for_windows(1, 10)) << "no dialog";
+        ASSERT_TRUE(x_.wait_for_windows(1, kWindowCap)) << "no dialog";
         window_ = x_.viewable_windows().front();
         // The focus moves to the dialog once it is shown.
-        eventually(5, [&] { return x_.input_focus() == window_.id; });
+        eventually(kLookCap, [&] { return x_.input_focus() == window_.id; });
     }
 
     std::string title() {
@@ -56,7 +57,7 @@ protected:
     }
 
     bool ended_promptly() {
-        const auto status = dialog_->wait_for(5);
+        const auto status = dialog_->wait_for(kEndCap);
         return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
     }
 
@@ -68,8 +69,9 @@ protected:
 
 TEST_F(DialogTest, LooksAsLaidOut) {
     EXPECT_EQ(window_.outer, kArea);
-    EXPECT_EQ(title(), "Kestrova Screen Saver");
-    EXPECT_EQ(icon_size(), (std::pair<long, long>{32, 32}));
+    EXPECT_EQ(title(), scenarios::text("dialog", "title"));
+    const Box icon = scenarios::box("dialog", "icon");
+    EXPECT_EQ(icon_size(), (std::pair<long, long>{icon.w, icon.h}));
     EXPECT_EQ(x_.input_focus(), window_.id);
 
     const Image s = x_.screenshot(dir_.path() + "/dialog.png");
@@ -85,18 +87,20 @@ TEST_F(DialogTest, LooksAsLaidOut) {
     EXPECT_GT(count_pixels(s, in_area(238, 152, 15, 57), dark_blue), 0) << "Label2 is not cut at the edge";
     EXPECT_EQ(count_pixels(s, {kArea.x + kArea.w, kArea.y, 40, kArea.h}, dark_blue), 0) << "drawn past the edge";
     // Command1: a light button with dark text, inside the frame.
-    const Box button = in_area(84, 98, 85, 29);
+    const Box okay = scenarios::box("dialog", "okay_button");
+    const Box button = in_area(okay.x, okay.y, okay.w, okay.h);
     EXPECT_GT(count_pixels(s, button, [](int r, int g, int b) { return r > 150 && r == g && g == b; }),
               85 * 29 / 2);
     EXPECT_GT(count_pixels(s, button, [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; }), 20)
         << "no caption on the button";
-    // Image1 at (8, 152): the picture itself, pixel for pixel.
-    const rt::Pixels picture = rt::decode_asset("frames/Image3_10.bmp");
+    // Image1: the picture itself, pixel for pixel.
+    const rt::Pixels picture = rt::decode_asset(scenarios::text("dialog", "picture"));
+    const Box at = scenarios::box("dialog", "picture_at");
     int differing = 0;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
             const auto* want = &picture.rgba[(std::size_t(y) * std::size_t(picture.width) + std::size_t(x)) * 4];
-            const auto* got = s.at(kArea.x + 8 + x, kArea.y + 152 + y);
+            const auto* got = s.at(kArea.x + at.x + x, kArea.y + at.y + y);
             differing += want[0] != got[0] || want[1] != got[1] || want[2] != got[2];
         }
     EXPECT_EQ(differing, 0) << "Image1 differs from its picture";
@@ -108,7 +112,9 @@ TEST_P(OkayTest, EndsTheProgram) {
     const std::string how = GetParam();
     if (how == "click") {
         // A move over the dialog does nothing; the click on Okay ends it.
-        x_.run({"xdotool", "mousemove", std::to_string(kArea.x + 84 + 40), std::to_string(kArea.y + 98 + 14)});
+        const Box okay = scenarios::box("dialog", "okay_button");
+        x_.run({"xdotool", "mousemove", std::to_string(kArea.x + okay.x + okay.w / 2),
+                std::to_string(kArea.y + okay.y + okay.h / 2)});
         x_.run({"xdotool", "click", "1"});
     } else {
         x_.run({"xdotool", "key", how});

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e_linux/harness.h"
 
+
 #include <X11/Xatom.h>
 #include <fcntl.h>
 #include <X11/extensions/Xfixes.h>
@@ -84,7 +85,7 @@ Process::Process(Process&& other) noexcept : pid_(std::exchange(other.pid_, -1))
 Process::~Process() {
     if (pid_ > 0 && running()) {
         ::kill(pid_, SIGKILL);
-        wait_for(5);
+        wait_for(kEndCap);
     }
 }
 
@@ -100,7 +101,10 @@ std::optional<int> Process::wait_for(double seconds) {
     return status_;
 }
 
-void Process::signal(int sig) { ::kill(pid_, sig); }
+// Once reaped, the process id may be another's.
+void Process::signal(int sig) {
+    if (!status_) ::kill(pid_, sig);
+}
 
 // ---- Images ----------------------------------------------------------------------
 
@@ -180,7 +184,7 @@ Xvfb::Xvfb(const Xvfb& host, const std::vector<std::string>& xephyr_args) {
 
 // `server_fd`: where the server writes its display number once it listens.
 void Xvfb::connect(int server_fd) {
-    const std::string number = read_line(server_fd, 20);
+    const std::string number = read_line(server_fd, kWindowCap);
     close(server_fd);
     name_ = ":" + number;
     XSetErrorHandler(ignore_x_errors);
@@ -202,6 +206,10 @@ Window Xvfb::colour_window(Box area, unsigned long rgb) {
 
 Xvfb::~Xvfb() {
     if (display_) XCloseDisplay(display_);
+    // Asked to end, the server removes its socket and lock file from /tmp;
+    // killed, it would leave them.
+    server_->signal(SIGTERM);
+    server_->wait_for(kEndCap);
 }
 
 void Xvfb::kill_server() {
@@ -210,7 +218,12 @@ void Xvfb::kill_server() {
     XCloseDisplay(display_);
     display_ = nullptr;
     server_->signal(SIGKILL);
-    server_->wait_for(5);
+    server_->wait_for(kEndCap);
+    // What a server that crashed leaves behind.
+    const std::string number = name_.substr(1);
+    std::error_code ignored;
+    std::filesystem::remove("/tmp/.X11-unix/X" + number, ignored);
+    std::filesystem::remove("/tmp/.X" + number + "-lock", ignored);
 }
 
 bool Xvfb::hidden_and_back(Window window, void (*hide)(Display*, Window), double seconds) {
@@ -325,7 +338,7 @@ std::vector<std::string> Xvfb::env(const std::string& runtime_dir) const {
 
 int Xvfb::run(const std::vector<std::string>& argv) {
     Process tool(argv, env("/nonexistent"));
-    const auto status = tool.wait_for(20);
+    const auto status = tool.wait_for(kEndCap);
     return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 

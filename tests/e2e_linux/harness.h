@@ -15,6 +15,12 @@
 
 namespace kestro::e2e {
 
+// Caps on waits, in seconds, from tests/scenarios.tsv: a wait ends at its
+// event; these only bound one that never comes, well above the slowest loaded
+// run. For a window (or a server) to show, for a look at the screen to show a
+// state, for a program to end.
+extern const double kWindowCap, kLookCap, kEndCap;
+
 // A private directory (mode 0700), removed with everything in it at the end.
 class TempDir {
 public:
@@ -118,11 +124,11 @@ public:
     // mapped again, within `seconds`. A saver maps its window again after
     // handling every event that came before, so this is a round trip through
     // the saver's event handling.
-    bool hidden_and_back(Window window, void (*hide)(Display*, Window), double seconds = 5);
+    bool hidden_and_back(Window window, void (*hide)(Display*, Window), double seconds = kLookCap);
     // A round trip through the event handling of the program that owns
     // `window` (any FLTK window takes drops): a drag position sent to it is
     // answered only after every event that came before. True once answered.
-    bool answered_drag_position(Window window, double seconds = 5);
+    bool answered_drag_position(Window window, double seconds = kLookCap);
     // Maps a plain window of this colour (0xRRGGBB) over `area`, as a desktop
     // under the windows mapped after it.
     Window colour_window(Box area, unsigned long rgb);

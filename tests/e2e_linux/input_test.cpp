@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include "tests/e2e_linux/harness.h"
+#include "tests/e2e_linux/scenarios.h"
 
 namespace kestro::e2e {
 namespace {
@@ -25,7 +26,7 @@ class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saver_.emplace(start_kestro(x_, {"/s"}, dir_.path()));
-        ASSERT_TRUE(x_.wait_for_windows(1, 10)) << "no saver window";
+        ASSERT_TRUE(x_.wait_for_windows(1, kWindowCap)) << "no saver window";
         window_ = x_.viewable_windows().front().id;
     }
     void send(const Input& input) { ASSERT_EQ(x_.run(input.command), 0) << input.name; }
@@ -35,7 +36,7 @@ protected:
     // back from the root window; before that they would go to the root.
     bool handled_and_still_running() {
         return x_.hidden_and_back(window_, [](Display* d, Window w) { XUnmapWindow(d, w); }) &&
-               eventually(5, [&] { return x_.input_focus() == window_; }) && saver_->running();
+               eventually(kLookCap, [&] { return x_.input_focus() == window_; }) && saver_->running();
     }
 
     TempDir dir_;
@@ -47,15 +48,16 @@ protected:
 class FourthInputTest : public InputTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FourthInputTest, ThreeOfEachKindLeaveItRunningAndAFourthEndsIt) {
-    for (int i = 0; i < 3; ++i) {
+    const int ending = scenarios::number("input", "ending_count");
+    for (int i = 0; i + 1 < ending; ++i) {
         send(kKey);
         send(kClick);
         send(move(i));
     }
     ASSERT_TRUE(handled_and_still_running()) << "ended within three inputs of each kind";
     const std::string kind = GetParam();
-    send(kind == "key" ? kKey : kind == "click" ? kClick : move(3));
-    const auto status = saver_->wait_for(5);
+    send(kind == "key" ? kKey : kind == "click" ? kClick : move(ending - 1));
+    const auto status = saver_->wait_for(kEndCap);
     ASSERT_TRUE(status) << "a fourth " << kind << " did not end it";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
@@ -76,7 +78,7 @@ TEST_F(InputTest, MotionToWhereThePointerIsIsNoMove) {
     send(move_to(300, 100));
     ASSERT_TRUE(handled_and_still_running()) << "ended within three moves";
     send(move_to(400, 100));
-    const auto status = saver_->wait_for(5);
+    const auto status = saver_->wait_for(kEndCap);
     ASSERT_TRUE(status) << "a fourth move did not end it";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
@@ -84,7 +86,7 @@ TEST_F(InputTest, MotionToWhereThePointerIsIsNoMove) {
 TEST_F(InputTest, HeldKeyRepeatsUntilItEnds) {
     ASSERT_EQ(x_.run({"xdotool", "keydown", "x"}), 0);
     // The server repeats a held key after a delay; the fourth key-down ends the saver.
-    const auto status = saver_->wait_for(5);
+    const auto status = saver_->wait_for(kEndCap);
     x_.run({"xdotool", "keyup", "x"});
     ASSERT_TRUE(status) << "a held key did not end it";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);

@@ -12,14 +12,15 @@
 #include <memory>
 
 #include "tests/e2e_linux/harness.h"
+#include "tests/e2e_linux/scenarios.h"
 
 namespace kestro::e2e {
 namespace {
 
-constexpr Box kPrimary{0, 0, 1024, 768};
-constexpr Box kSecond{1024, 0, 800, 600};
+const Box kPrimary = scenarios::box("monitors", "primary");
+const Box kSecond = scenarios::box("monitors", "second");
 constexpr unsigned long kDesktopRed = 0xff0000;
-constexpr Box kFrameSize{0, 0, 55, 53};   // the largest animation frame, in pixels
+const Box kFrameSize = scenarios::box("saver", "largest_frame");   // the largest animation frame, in pixels
 
 bool red(int r, int g, int b) { return r == 255 && g == 0 && b == 0; }
 
@@ -48,7 +49,7 @@ protected:
         }
         x_->colour_window({0, 0, x_->width(), x_->height()}, kDesktopRed);
         saver_.emplace(start_kestro(*x_, {"/s"}, dir_.path()));
-        ASSERT_TRUE(x_->wait_for_windows(3, 10)) << "not a desktop, a saver and a cover";
+        ASSERT_TRUE(x_->wait_for_windows(3, kWindowCap)) << "not a desktop, a saver and a cover";
         const auto saver = window_at(*x_, kPrimary);
         ASSERT_TRUE(saver) << "no window on the primary monitor";
         saver_window_ = *saver;
@@ -60,7 +61,7 @@ protected:
     // every event the server queued for it before the call.
     bool saver_caught_up() {
         const Image before = shot("before");
-        return eventually(10, [&] { return shot("after").rgba != before.rgba; });
+        return eventually(kLookCap, [&] { return shot("after").rgba != before.rgba; });
     }
 
     TempDir dir_;
@@ -79,7 +80,7 @@ TEST_P(CoverTest, EveryMonitorIsCoveredAndTheFigureStaysOnThePrimary) {
     const auto cover = window_at(*x_, kSecond);
     ASSERT_TRUE(cover) << "no window on the second monitor";
     EXPECT_TRUE(cover->override_redirect) << "a window manager would frame and place it";
-    EXPECT_TRUE(eventually(2, [&] { return x_->input_focus() == saver_window_.id; })) << "focus on " << x_->input_focus();
+    EXPECT_TRUE(eventually(kLookCap, [&] { return x_->input_focus() == saver_window_.id; })) << "focus on " << x_->input_focus();
 
     // The banner's push to the right edge, then the first rows run: looks
     // until the banner has gone and ten more after it.
@@ -128,7 +129,7 @@ TEST_P(CoverInputTest, ThreeLeaveItRunningAndFocusedAndAFourthEndsIt) {
     EXPECT_EQ(x_->input_focus(), saver_window_.id);
     ASSERT_TRUE(saver_->running()) << "three of a kind over the cover ended it";
     ASSERT_EQ(input(4), 0);
-    const auto status = saver_->wait_for(5);
+    const auto status = saver_->wait_for(kEndCap);
     ASSERT_TRUE(status) << "a fourth " << kind << " over the cover did not end it";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
@@ -150,14 +151,14 @@ TEST(MonitorChangeTest, SaverWindowAndCoversFollowTheScreen) {
     ASSERT_EQ(xrandr({"--setmonitor", "left", "1024/270x768/200+0+0", "default"}), 0);
     ASSERT_EQ(xrandr({"--setmonitor", "right", "800/210x600/160+1024+0", "none"}), 0);
     Process saver = start_kestro(x, {"/s"}, dir.path());
-    ASSERT_TRUE(x.wait_for_windows(2, 10)) << "not a saver and a cover";
+    ASSERT_TRUE(x.wait_for_windows(2, kWindowCap)) << "not a saver and a cover";
     ASSERT_TRUE(window_at(x, kPrimary) && window_at(x, kSecond));
 
     // One monitor, the whole screen: the saver takes it, the cover goes.
     ASSERT_EQ(xrandr({"--delmonitor", "right"}), 0);
     ASSERT_EQ(xrandr({"--delmonitor", "left"}), 0);
     ASSERT_EQ(xrandr({"-s", "1280x1024"}), 0);
-    EXPECT_TRUE(eventually(10, [&] {
+    EXPECT_TRUE(eventually(kLookCap, [&] {
         const auto windows = x.viewable_windows();
         return windows.size() == 1 && windows.front().outer == Box{0, 0, 1280, 1024};
     })) << "the saver did not take the one monitor alone";
@@ -166,7 +167,7 @@ TEST(MonitorChangeTest, SaverWindowAndCoversFollowTheScreen) {
     ASSERT_EQ(xrandr({"--setmonitor", "left", "1024/270x768/200+0+0", "default"}), 0);
     ASSERT_EQ(xrandr({"--setmonitor", "right", "256/70x960/250+1024+0", "none"}), 0);
     ASSERT_EQ(xrandr({"-s", "1280x960"}), 0);
-    EXPECT_TRUE(eventually(10, [&] {
+    EXPECT_TRUE(eventually(kLookCap, [&] {
         return x.viewable_windows().size() == 2 && window_at(x, kPrimary) && window_at(x, {1024, 0, 256, 960});
     })) << "the saver and a cover did not follow the two monitors";
     EXPECT_TRUE(saver.running());

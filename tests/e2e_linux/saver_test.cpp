@@ -11,19 +11,20 @@
 #include <csignal>
 
 #include "tests/e2e_linux/harness.h"
+#include "tests/e2e_linux/scenarios.h"
 
 namespace kestro::e2e {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
-constexpr Box kFrameSize{0, 0, 55, 53};   // the largest animation frame, in pixels
+const Box kFrameSize = scenarios::box("saver", "largest_frame");   // the largest animation frame, in pixels
 
 // The saver started and its window shown.
 class SaverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saver_.emplace(start_kestro(x_, {"/s"}, dir_.path()));
-        ASSERT_TRUE(x_.wait_for_windows(1, 10)) << "no saver window";
+        ASSERT_TRUE(x_.wait_for_windows(1, kWindowCap)) << "no saver window";
         window_ = x_.viewable_windows().front();
     }
 
@@ -33,7 +34,7 @@ protected:
     // shows (the banner is hidden); the last one taken.
     std::optional<Image> wait_for_figure_alone() {
         std::optional<Image> found;
-        eventually(15, [&] {
+        eventually(kLookCap, [&] {
             Image s = shot("alone");
             const Box b = non_black_box(s);
             if (b.w > kFrameSize.w || b.h > kFrameSize.h) return false;
@@ -53,7 +54,7 @@ TEST_F(SaverTest, OneBorderlessBlackWindowCoversTheScreenExactly) {
     EXPECT_EQ(window_.outer, (Box{0, 0, kWidth, kHeight}));
     EXPECT_TRUE(window_.override_redirect) << "a window manager would frame and place it";
     // kestro takes the focus once the window is first exposed, a moment after it shows.
-    EXPECT_TRUE(eventually(2, [&] { return x_.input_focus() == window_.id; })) << "focus on " << x_.input_focus();
+    EXPECT_TRUE(eventually(kLookCap, [&] { return x_.input_focus() == window_.id; })) << "focus on " << x_.input_focus();
     // Once the banner has gone, nothing but the figure is not black.
     const auto alone = wait_for_figure_alone();
     ASSERT_TRUE(alone) << "the screen never showed black with at most one figure";
@@ -63,7 +64,7 @@ TEST_F(SaverTest, OneBorderlessBlackWindowCoversTheScreenExactly) {
 TEST_F(SaverTest, PointerIsInvisibleOverTheWindow) {
     // FLTK sets a window's pointer only once the window exists, so for a moment
     // after it appears the server may still show the previous one.
-    EXPECT_TRUE(eventually(2, [&] { return x_.pointer_alpha_max() == 0; })) << "at the start position";
+    EXPECT_TRUE(eventually(kLookCap, [&] { return x_.pointer_alpha_max() == 0; })) << "at the start position";
     x_.run({"xdotool", "mousemove", "5", "5"});
     EXPECT_TRUE(saver_->running());
     EXPECT_EQ(x_.pointer_alpha_max(), 0) << "in a corner";
@@ -72,9 +73,9 @@ TEST_F(SaverTest, PointerIsInvisibleOverTheWindow) {
 TEST_F(SaverTest, FigureMoves) {
     // The window may be mapped a moment before its first picture is drawn.
     Box first;
-    ASSERT_TRUE(eventually(5, [&] { return !(first = non_black_box(shot("move1"))).empty(); })) << "nothing drawn";
+    ASSERT_TRUE(eventually(kLookCap, [&] { return !(first = non_black_box(shot("move1"))).empty(); })) << "nothing drawn";
     Box second;
-    EXPECT_TRUE(eventually(5, [&] {
+    EXPECT_TRUE(eventually(kLookCap, [&] {
         second = non_black_box(shot("move2"));
         return !second.empty() && second != first;
     })) << "nothing moved";
@@ -85,7 +86,7 @@ TEST_F(SaverTest, RegainingTheFocusRestartsWithTheBanner) {
     const Window root = DefaultRootWindow(x_.display());
     x_.run({"xdotool", "windowfocus", "--sync", std::to_string(root)});
     x_.run({"xdotool", "windowfocus", "--sync", std::to_string(window_.id)});
-    const bool banner = eventually(5, [&] {
+    const bool banner = eventually(kLookCap, [&] {
         const Box b = non_black_box(shot("restart"));
         return b.w > 200 && b.h > 200;
     });
@@ -109,10 +110,10 @@ protected:
 TEST_P(SaverHiddenTest, ComesBackWithTheFocusAndStillEndsOnInput) {
     for (int round = 1; round <= 2; ++round) {
         ASSERT_TRUE(hidden_and_back()) << "round " << round << ": not shown again";
-        EXPECT_TRUE(eventually(5, [&] { return x_.input_focus() == window_.id; })) << "round " << round;
+        EXPECT_TRUE(eventually(kLookCap, [&] { return x_.input_focus() == window_.id; })) << "round " << round;
     }
     for (int i = 0; i < 4; ++i) x_.run({"xdotool", "key", "x"});
-    const auto status = saver_->wait_for(5);
+    const auto status = saver_->wait_for(kEndCap);
     ASSERT_TRUE(status) << "input did not end it";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
@@ -141,7 +142,7 @@ TEST_F(SaverTest, AClientThatUnmapsEveryMapGetsOneMapPerFrameTick) {
     while (maps < kMaps) {
         if (!XPending(d)) {
             pollfd connection{ConnectionNumber(d), POLLIN, 0};
-            ASSERT_EQ(poll(&connection, 1, 5000), 1) << "not mapped again after " << maps << " maps";
+            ASSERT_EQ(poll(&connection, 1, int(kLookCap * 1000)), 1) << "not mapped again after " << maps << " maps";
         }
         XEvent e;
         XNextEvent(d, &e);
@@ -156,10 +157,10 @@ TEST_F(SaverTest, AClientThatUnmapsEveryMapGetsOneMapPerFrameTick) {
     // that falls; each later one takes a whole tick.
     EXPECT_LE(maps, ticks + 2) << maps << " maps in " << ticks << " frame ticks";
     // Left alone, it comes back for good, with the focus, and still ends on input.
-    EXPECT_TRUE(eventually(5, [&] { return x_.input_focus() == window_.id; }));
+    EXPECT_TRUE(eventually(kLookCap, [&] { return x_.input_focus() == window_.id; }));
     EXPECT_EQ(x_.viewable_windows().size(), 1u);
     for (int i = 0; i < 4; ++i) x_.run({"xdotool", "key", "x"});
-    const auto status = saver_->wait_for(5);
+    const auto status = saver_->wait_for(kEndCap);
     ASSERT_TRUE(status) << "input did not end it";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
@@ -168,7 +169,7 @@ class SaverSignalTest : public SaverTest, public ::testing::WithParamInterface<i
 
 TEST_P(SaverSignalTest, EndsPromptlyWithoutCore) {
     saver_->signal(GetParam());
-    const auto status = saver_->wait_for(3);
+    const auto status = saver_->wait_for(kEndCap);
     ASSERT_TRUE(status) << "still running";
     ASSERT_TRUE(WIFSIGNALED(*status));
     EXPECT_EQ(WTERMSIG(*status), GetParam());
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SaverSignalTest, ::testing::Values(SIGTERM, SI
 
 TEST_F(SaverTest, EndsPromptlyWhenTheXServerDies) {
     x_.kill_server();
-    const auto status = saver_->wait_for(3);
+    const auto status = saver_->wait_for(kEndCap);
     ASSERT_TRUE(status) << "still running without its X server";
     // Either ended by itself or by the broken pipe to the server; never a crash.
     if (WIFSIGNALED(*status)) {

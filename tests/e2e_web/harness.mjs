@@ -7,10 +7,26 @@
 // Environment: KESTRO_WEB_SITE (the page's folder), KESTRO_SIM, KESTRO_ASSETS,
 // KESTRO_E2E_OUT (where screenshots are left).
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
+
+// fact(scenario, name): a fact of the end-to-end behaviours, described once for
+// every harness in tests/scenarios.tsv (SCENARIO<TAB>FACT<TAB>VALUE), as written;
+// box() reads a box X,Y,W,H (or a point, or a size WxH) as numbers.
+const facts = new Map(readFileSync(new URL('../scenarios.tsv', import.meta.url), 'utf8').split('\n')
+  .filter((line) => line && !line.startsWith('#'))
+  .map((line) => line.split('\t'))
+  .map(([scenario, name, value]) => [`${scenario} ${name}`, value]));
+export function fact(scenario, name) {
+  if (!facts.has(`${scenario} ${name}`)) throw new Error(`no fact ${name} of ${scenario} in tests/scenarios.tsv`);
+  return facts.get(`${scenario} ${name}`);
+}
+export const box = (scenario, name) => fact(scenario, name).split(/[,x]/).map(Number);
+// Caps on waits, in ms: a wait ends at its event; these only bound one that never comes.
+const lookCap = 1000 * Number(fact('caps', 'look_seconds'));
+const endCap = 1000 * Number(fact('caps', 'end_seconds'));
 
 const env = (name) => {
   if (!process.env[name]) throw new Error(`${name} is not set`);
@@ -118,8 +134,24 @@ export function simulateFirst({ screen, seconds, cmd }, count) {
   });
 }
 
-export async function waitUntilDone(page, timeout = 60000) {
-  await page.waitForFunction(() => window.kestroDone === true, { timeout });
+// Waits until `predicate(...args)`, run in the page, returns something true,
+// and returns that (a handle); at most `timeout` ms, a cap well above the
+// slowest loaded run (the page's module compiles first). A predicate that
+// throws counts as false: puppeteer's own wait never settles, and so runs to
+// its timeout, when the first call of its predicate throws, as one that reads
+// the trace does before the page has started it.
+export function until(page, predicate, { timeout = lookCap, polling = 'raf' } = {}, ...args) {
+  return page.waitForFunction((source, ...values) => {
+    try {
+      return (0, eval)(`(${source})`)(...values);
+    } catch {
+      return false;
+    }
+  }, { timeout, polling }, predicate.toString(), ...args);
+}
+
+export async function waitUntilDone(page, timeout = lookCap + endCap) {
+  await until(page, () => window.kestroDone === true, { timeout });
 }
 
 export const trace = (page) => page.evaluate(() => window.kestroTrace.map((line) => JSON.parse(line)));
@@ -131,13 +163,13 @@ export const notice = (page) => page.$eval('#notice', (n) => (n.hidden ? '' : n.
 export const events = (lines) => lines.filter((r) => r.event).map((r) => r.event);
 
 // Until the saver has drawn `count` state records of its first phase.
-export const pushing = (page, count = 10) => page.waitForFunction(
-  (n) => window.kestroTrace.filter((l) => l.includes('"mode":2')).length >= n, { timeout: 30000 }, count);
+export const pushing = (page, count = 10) => until(
+  page, (n) => window.kestroTrace.filter((l) => l.includes('"mode":2')).length >= n, {}, count);
 
 // The fourth key press ends the saver: four, then until the page says it ended.
 export async function endWithKeys(page) {
-  for (let i = 0; i < 4; ++i) await page.keyboard.press('KeyA');
-  await waitUntilDone(page, 10000);
+  for (let i = 0; i < Number(fact('input', 'ending_count')); ++i) await page.keyboard.press('KeyA');
+  await waitUntilDone(page);
 }
 
 export function screenshotPath(name) {

@@ -11,7 +11,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { endWithKeys, events, notice, pushing, servedPage, trace, waitUntilDone } from './harness.mjs';
+import { endWithKeys, events, notice, pushing, servedPage, trace, until, waitUntilDone } from './harness.mjs';
 
 const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const shown = (page, selector) => page.$eval(selector, (n) => n.checkVisibility());
@@ -84,8 +84,8 @@ describe('the page explains itself', () => {
     // A click on the caption is a click on the saver.
     const box = await (await page.$('#caption')).boundingBox();
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-    await page.waitForFunction(() => window.kestroTrace.some((l) => l.includes('"event":"mouse-down"')));
-    await page.waitForFunction(() => document.getElementById('caption').hidden, { timeout: 20000 });
+    await until(page, () => window.kestroTrace.some((l) => l.includes('"event":"mouse-down"')));
+    await until(page, () => document.getElementById('caption').hidden);
     assert.deepEqual(events(await trace(page)).filter((e) => e !== 'mouse-move'), ['focus-gained', 'mouse-down']);
     assert.equal(await page.evaluate(() => window.kestroDone), false);
     await page.close();
@@ -98,7 +98,7 @@ describe('the page explains itself', () => {
       await page.keyboard.press('Tab');
       assert.equal(await focused(page), 'full-screen');
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => document.fullscreenElement !== null);
+      await until(page, () => document.fullscreenElement !== null);
       assert.equal(await page.evaluate(() => window.kestroDone), false);
       assert.deepEqual(events(await trace(page)), ['focus-gained', 'key-down']);
       await page.close();
@@ -112,17 +112,17 @@ describe('the page explains itself', () => {
       assert.equal(await shown(page, '#run-again'), true);
       assert.equal(await focused(page), 'run-again');
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => !window.kestroDone && window.kestroTrace.length > 0);
+      await until(page, () => !window.kestroDone && window.kestroTrace.length > 0);
       assert.equal(await shown(page, '#run-again'), false);
 
       await pushing(page);
       for (let i = 0; i < 4; ++i) await page.keyboard.press('Space');
-      await waitUntilDone(page, 10000);
+      await waitUntilDone(page);
       assert.equal((await trace(page)).at(-1).end, 'key-down');
       assert.equal(await focused(page), 'run-again');
       assert.equal(await page.evaluate(() => window.kestroDone), true, 'the fourth Space\'s release runs nothing');
       await page.keyboard.press('Space');
-      await page.waitForFunction(() => !window.kestroDone && window.kestroTrace.length > 0);
+      await until(page, () => !window.kestroDone && window.kestroTrace.length > 0);
       await page.close();
     });
 
@@ -132,7 +132,7 @@ describe('the page explains itself', () => {
     await endWithKeys(page);
     assert.equal(await notice(page), 'ended — click or tap to run again');
     await page.touchscreen.tap(100, 100);
-    await page.waitForFunction(() => !window.kestroDone && window.kestroTrace.length > 0);
+    await until(page, () => !window.kestroDone && window.kestroTrace.length > 0);
     await page.close();
   });
 

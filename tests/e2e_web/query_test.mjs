@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { notice, servedPage, simulate, simulateFirst, waitUntilDone } from './harness.mjs';
+import { notice, servedPage, simulate, simulateFirst, until, waitUntilDone } from './harness.mjs';
 
 const screenRefusal = (screen) =>
   `Kestro did not start: screen=${screen}: ${simulate({ cmd: '/s', screen, seconds: '1' }).error.replace(/^kestro-sim: /, '')}`;
@@ -43,7 +43,7 @@ describe('hostile queries', () => {
   test('a wide screen within kestro-sim\'s limits runs with kestro-sim\'s geometry', async () => {
     const page = await site.browser.newPage();
     await page.goto(site.server.url + '?trace&screen=30000x20');
-    await page.waitForFunction(() => window.kestroTrace.length > 0);
+    await until(page, () => window.kestroTrace.length > 0);
     const shown = JSON.parse(await page.evaluate(() => window.kestroTrace[0]));
     const expected = JSON.parse(simulate({ cmd: '/s', screen: '30000x20', seconds: '1' }).lines[0]);
     assert.deepEqual({ ...shown, t: 0 }, expected);
@@ -64,7 +64,7 @@ describe('hostile queries', () => {
       const page = await site.browser.newPage();
       await page.goto(site.server.url + `?clock=virtual&seconds=${run.seconds}&screen=${run.screen}`);
       // The page's own timers run while the trace comes in.
-      await page.waitForFunction(() => window.kestroTrace?.length > 0 && !window.kestroDone, { polling: 10 });
+      await until(page, () => window.kestroTrace?.length > 0 && !window.kestroDone, { polling: 10 });
       await waitUntilDone(page);
       const lines = await page.evaluate(() => window.kestroTrace);
       assert.equal(lines.length, 200000);

@@ -16,7 +16,7 @@ class CommandLines(wine_harness.WineTestCase):
         for args in ENDING_AT_ONCE:
             with self.subTest(command_line=" ".join(args)):
                 watch = self.server.watch_maps()
-                status, _ = self.wine.run(*args, timeout=15)
+                status, _ = self.wine.run(*args)
                 self.assertEqual(status, 0, "it ended by itself")
                 self.assertEqual(watch.stop(), 0, "no window was shown")
 

@@ -8,10 +8,11 @@ import shutil
 import tempfile
 import unittest
 
+import scenarios
 import wine_harness
 
-TITLE = "Kestrova Screen Saver"
-AREA = (62, 132, 253, 224)          # the working area on the screen, pixels
+TITLE = scenarios.text("dialog", "title")
+AREA = scenarios.box("dialog", "area")   # the working area on the screen, pixels
 BLUE, DARK_BLUE = (0, 0, 255), (0, 0, 192)
 
 
@@ -29,12 +30,12 @@ class Dialog(wine_harness.WineTestCase):
     def open_dialog(self, scr=None):
         proc = self.wine.start("/c", scr=scr)
         self.addCleanup(wine_harness.stop, proc)
-        windows = wine_harness.wait_until(lambda: self.server.windows(name=TITLE), 20)
+        windows = wine_harness.wait_until(lambda: self.server.windows(name=TITLE), wine_harness.WINDOW_CAP)
         self.assertEqual(len(windows), 1, "one window titled " + TITLE)
         return proc, windows[0]
 
     def assert_ends(self, proc):
-        self.assertEqual(wine_harness.wait_until(lambda: proc.poll() is not None, 10), True, "the program ended")
+        self.assertEqual(wine_harness.wait_until(lambda: proc.poll() is not None, wine_harness.END_CAP), True, "the program ended")
         self.assertEqual(proc.returncode, 0)
 
     def test_layout(self):
@@ -42,7 +43,7 @@ class Dialog(wine_harness.WineTestCase):
         # Without a window manager the X window is the working area alone.
         self.assertEqual(self.server.geometry(window), AREA)
         self.assertEqual(self.server.window_icons(window).get((32, 32)), self.icon, "the program's icon")
-        wine_harness.wait_until(lambda: self.server.screenshot().count(BLUE, on_screen(24, 24, 217, 81)), 5)
+        wine_harness.wait_until(lambda: self.server.screenshot().count(BLUE, on_screen(24, 24, 217, 81)), wine_harness.LOOK_CAP)
         shot = self.server.screenshot(os.path.join(self.out_dir, "dialog.png"))
         self.assertEqual(shot.pixel(AREA[0] + 2, AREA[1] + 2), (0, 0, 0), "black background")
         self.assertGreater(shot.count(BLUE, on_screen(8, 0, 241, 16)), 20, "Frame1's caption is blue")
@@ -50,7 +51,7 @@ class Dialog(wine_harness.WineTestCase):
         self.assertGreater(shot.count(DARK_BLUE, on_screen(64, 152, 189, 57)), 100, "Label2's dark blue text")
         beyond = (AREA[0] + AREA[2], AREA[1] + 152, 40, 57)
         self.assertEqual(shot.count(DARK_BLUE, beyond), 0, "Label2 is cut off at the working area's edge")
-        button = on_screen(84, 98, 85, 29)
+        button = on_screen(*scenarios.box("dialog", "okay_button"))
         self.assertNotEqual(shot.pixel(button[0] + 4, button[1] + 4), (0, 0, 0), "the Okay button is drawn")
         # Common controls 6 (the manifest asks for them) draw the default button in the visual style:
         # under Wine's default theme its edge is blue, where the classic button's edges are grey.
@@ -59,7 +60,8 @@ class Dialog(wine_harness.WineTestCase):
         self.assertTrue(any(b > 200 and r < 100 and b > g + 50 for r, g, b in edge), "a themed Okay button")
 
     def test_ways_to_end(self):
-        button_centre = (AREA[0] + 84 + 42, AREA[1] + 98 + 14)
+        button = scenarios.box("dialog", "okay_button")
+        button_centre = (AREA[0] + button[0] + button[2] // 2, AREA[1] + button[1] + button[3] // 2)
         ways = {
             "Enter": lambda w: self.server.key("Return", w),
             "Space on the focused button": lambda w: self.server.key("space", w),

@@ -153,7 +153,7 @@ class Install(wine_harness.WineTestCase):
         self.server.screenshot(os.path.join(self.out_dir, "installed-saver.png"))
         for _ in range(4):
             self.server.key("a")   # the fourth key press ends it
-        self.assertEqual(wine_harness.wait_until(lambda: proc.poll() is not None, 10), True, "it ends")
+        self.assertEqual(wine_harness.wait_until(lambda: proc.poll() is not None, wine_harness.END_CAP), True, "it ends")
         self.assertEqual(proc.returncode, 0)
 
         self.uninstall()

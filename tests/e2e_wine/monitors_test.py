@@ -14,11 +14,12 @@ import os
 import subprocess
 import unittest
 
+import scenarios
 import wine_harness
 
-PRIMARY, SECOND = (0, 0, 1024, 768), (1024, 0, 800, 600)
+PRIMARY, SECOND = scenarios.box("monitors", "primary"), scenarios.box("monitors", "second")
 SCREEN = (PRIMARY[2] + SECOND[2], PRIMARY[3])
-FRAME = (55, 53)   # the largest animation frame, in pixels
+FRAME = scenarios.box("saver", "largest_frame")   # the largest animation frame, in pixels
 X11_DRIVER = r"HKCU\Software\Wine\X11 Driver"
 RED = (255, 0, 0)
 
@@ -48,7 +49,7 @@ class TwoMonitors(wine_harness.WineTestCase):
         return proc
 
     def wait_for_figure_alone(self):
-        self.assertTrue(wine_harness.wait_until(lambda: figure_alone(self.server.screenshot()), 30),
+        self.assertTrue(wine_harness.wait_until(lambda: figure_alone(self.server.screenshot()), wine_harness.LOOK_CAP),
                         "the banner never went")
 
     def test_every_monitor_covered_and_the_figure_on_the_primary(self):
@@ -92,7 +93,7 @@ class TwoMonitors(wine_harness.WineTestCase):
                     self.assertTrue(figure_alone(shot), "input over the cover restarted the saver")
                 self.assertIsNone(proc.poll(), "three of a kind over the cover ended it")
                 give(4)
-                self.assertTrue(wine_harness.wait_until(lambda: proc.poll() is not None, 10),
+                self.assertTrue(wine_harness.wait_until(lambda: proc.poll() is not None, wine_harness.END_CAP),
                                 f"a fourth {kind} over the cover did not end it")
                 self.assertEqual(proc.returncode, 0)
 
@@ -118,15 +119,16 @@ class DisplayChange(unittest.TestCase):
     def test_saver_window_follows_the_display(self):
         proc = self.wine.start("/s")
         self.addCleanup(wine_harness.stop, proc)
-        windows = wine_harness.wait_until(lambda: self.server.windows(pid=proc.pid), 20)
+        windows = wine_harness.wait_until(lambda: self.server.windows(pid=proc.pid), wine_harness.WINDOW_CAP)
         self.assertEqual(len(windows), 1)
         self.assertEqual(self.server.geometry(windows[0]), (0, 0) + wine_harness.SCREEN)
         for size in ((800, 600), (1280, 1024)):
             changed = subprocess.run(["wine", self.change_display, *map(str, size)], env=self.wine.env,
                                      capture_output=True, timeout=60)
-            self.assertEqual(changed.returncode, 0, f"the display did not change to {size}")
+            self.assertEqual(changed.returncode, 0, f"the display did not change to {size}: "
+                             f"{changed.stdout.decode(errors='replace').strip()}")
             self.assertTrue(wine_harness.wait_until(
-                lambda: self.server.geometry(windows[0]) == (0, 0) + size, 10),
+                lambda: self.server.geometry(windows[0]) == (0, 0) + size, wine_harness.LOOK_CAP),
                 f"the saver window is {self.server.geometry(windows[0])}, not the display's {size}")
         self.assertIsNone(proc.poll(), "the change ended the saver")
 

@@ -17,9 +17,10 @@ import wine_harness
 def main():
     prefix = os.path.abspath(sys.argv[1])
     shutil.rmtree(prefix, ignore_errors=True)
+    shutil.rmtree(prefix + "-tmp", ignore_errors=True)
     server = wine_harness.XServer()
     try:
-        env = dict(server.env, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        env = wine_harness.wine_env(server, prefix)
         subprocess.run(["wineboot", "--init"], env=env, check=True, capture_output=True, timeout=300)
         subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=300)
     finally:

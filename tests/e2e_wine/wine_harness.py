@@ -15,7 +15,13 @@ import subprocess
 import time
 import unittest
 
+import scenarios
+
 SCREEN = (1024, 768)
+# Caps on waits, well above the slowest loaded run: a wait ends at its event.
+WINDOW_CAP = scenarios.number("caps", "window_seconds")   # for a window to show
+LOOK_CAP = scenarios.number("caps", "look_seconds")       # for the screen to show a state
+END_CAP = scenarios.number("caps", "end_seconds")         # for a program to end
 CLIENT_MESSAGE = 33   # X event type
 X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 
@@ -275,19 +281,28 @@ class Image:
         return left, rows[0], right - left + 1, rows[-1] - rows[0] + 1
 
 
+def wine_env(server, prefix):
+    """The environment of Wine's programs on this X server in this prefix. Debian's wineserver
+    keeps its socket in a folder it makes under $TMPDIR (else /tmp) and leaves there: it goes
+    beside the prefix, in the build folder."""
+    temp = prefix.rstrip("/") + "-tmp"
+    os.makedirs(temp, mode=0o700, exist_ok=True)
+    return dict(server.env, WINEPREFIX=prefix, WINEDEBUG="-all", TMPDIR=temp,
+                WINEDLLOVERRIDES="mscoree,mshtml=")   # no installer prompts
+
+
 class Wine:
     """Kestro.scr on an X server, in the prepared Wine prefix."""
 
     def __init__(self, server, scr, prefix):
         self.scr = scr
-        self.env = dict(server.env, WINEPREFIX=prefix, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")   # no installer prompts
+        self.env = wine_env(server, prefix)
 
     def start(self, *args, scr=None):
         return subprocess.Popen(["wine", scr or self.scr, *args], env=self.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def run(self, *args, timeout=20):
+    def run(self, *args, timeout=WINDOW_CAP):
         """Runs to its end: (exit status, seconds taken)."""
         begin = time.monotonic()
         proc = self.start(*args)
@@ -363,7 +378,7 @@ class WineTestCase(unittest.TestCase):
             shown[:] = self.server.windows(pid=proc.pid)
             return len(shown) == windows
 
-        wait_until(showing, 20)
+        wait_until(showing, WINDOW_CAP)
         self.assertEqual(len(shown), windows, f"{' '.join(args)} shows {windows} window(s)")
         return proc, shown
 
@@ -381,7 +396,7 @@ class WineTestCase(unittest.TestCase):
             return shot if shot.rgb != shots[-1].rgb else None
 
         for _ in range(steps):
-            shot = wait_until(changed, 20)
+            shot = wait_until(changed, LOOK_CAP)
             self.assertIsNotNone(shot, "the saver draws on")
             shots.append(shot)
         return shots

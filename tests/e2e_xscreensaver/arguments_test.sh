@@ -62,7 +62,7 @@ for form in "${forms[@]}"; do
     expect_no_window "$created"
 
     kill "$kestro_pid" "$host_pid"
-    wait_end "$kestro_pid" 3 || fail "kestro still runs after SIGTERM"
+    wait_end "$kestro_pid" "$end_cap" || fail "kestro still runs after SIGTERM"
 done
 
 # -root without the variable: the root window of the display's default
@@ -78,7 +78,7 @@ for screen in 0 1; do
     DISPLAY=${DISPLAY%.*}.$screen expect_drawn root "" "$scratch/root.$screen"
     expect_no_window "$created"
     kill "$kestro_pid"
-    wait_end "$kestro_pid" 3 || fail "kestro still runs after SIGTERM"
+    wait_end "$kestro_pid" "$end_cap" || fail "kestro still runs after SIGTERM"
 done
 
 # A window of its own, also when XSCREENSAVER_WINDOW is set: only -root reads it.
@@ -93,7 +93,7 @@ for arguments in -window --window ""; do
     expect_drawn "$own" "" "$scratch/own.$RANDOM"
     [ "$(window_size "$own")" = 640x480 ] || fail "the window is $(window_size "$own"), not 640x480"
     "$X_PROBE" close "$own"
-    wait_end "$kestro_pid" 3 || fail "kestro still runs after its window was closed"
+    wait_end "$kestro_pid" "$end_cap" || fail "kestro still runs after its window was closed"
     [ "$ended_status" -eq 0 ] || fail "kestro ended with status $ended_status when its window was closed"
 done
 echo "PASS"

@@ -27,7 +27,7 @@ expect_end() {
     fi
     local pid=$!
     track "$pid"
-    wait_end "$pid" 3 || fail "kestro runs"
+    wait_end "$pid" "$end_cap" || fail "kestro runs"
     [ "$ended_status" -eq "$status" ] || fail "kestro ended with status $ended_status, not $status"
     if [ -z "$pattern" ]; then
         [ ! -s "$scratch/stderr" ] || fail "kestro said: $(cat "$scratch/stderr")"

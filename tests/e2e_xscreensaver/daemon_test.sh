@@ -30,7 +30,7 @@ DISPLAY=$screen1 start_watch "$scratch/created.1"
 xscreensaver-command -activate >/dev/null
 hacks() { hacks_of "$home"; }
 two_hacks() { [ "$(hacks | wc -l)" -ge 2 ]; }
-await 10 create,open "$home/runtime" -- two_hacks || true   # each opens its lock file there
+await "$window_cap" create,open "$home/runtime" -- two_hacks || true   # each opens its lock file there
 [ "$(hacks | wc -l)" -eq 2 ] || fail "not two hacks: $(hacks | tr '\n' ' '); $(tail -n 15 "$scratch/daemon.log")"
 started=$(hacks | sort | tr '\n' ' ')
 DISPLAY=$screen0 expect_drawn root "" "$scratch/screen0.first"
@@ -58,9 +58,9 @@ done < <(grep -h '^create' "$scratch/created.0" "$scratch/created.1")
 
 note "unblanking"
 xscreensaver-command -deactivate >/dev/null
-for pid in $started; do wait_gone "$pid" 5 || fail "kestro still runs after the daemon unblanked"; done
+for pid in $started; do wait_gone "$pid" "$end_cap" || fail "kestro still runs after the daemon unblanked"; done
 [ -z "$(hacks)" ] || fail "kestro processes left behind: $(hacks)"
 
 xscreensaver-command -exit >/dev/null
-wait_end "$daemon_pid" 5 || fail "the daemon did not exit"
+wait_end "$daemon_pid" "$end_cap" || fail "the daemon did not exit"
 echo "PASS"

@@ -27,7 +27,7 @@ note "a second copy on the same window"
 env -u XSCREENSAVER_WINDOW "$KESTRO_HACK" --window-id $((host)) &
 second_pid=$!
 track "$second_pid"
-wait_end "$second_pid" 3 || fail "a second copy runs beside the first on the same window"
+wait_end "$second_pid" "$end_cap" || fail "a second copy runs beside the first on the same window"
 [ "$ended_status" -eq 0 ] || fail "a second copy ended with status $ended_status"
 
 note "a copy on another window"
@@ -50,8 +50,9 @@ note "a window over part of the host comes and goes"
 start_probe host 200x150+100+100 FF00FF
 cover=$probe_id
 kill "$probe_pid"
-timeout 5 "$X_PROBE" destroyed "$cover" || fail "the window over the host did not go"
-for ((i = 0; i < 20; i++)); do
+timeout "$end_cap" "$X_PROBE" destroyed "$cover" || fail "the window over the host did not go"
+end=$((SECONDS + look_cap))
+while ((SECONDS < end)); do
     shot "$host" "$scratch/uncovered.png"
     left=$(colour_pixels "$scratch/uncovered.png" "$host_colour")
     [ "$left" -eq 0 ] && break
@@ -61,7 +62,7 @@ done
 
 kill -TERM "$kestro_pid" "$other_pid"
 for pid in "$kestro_pid" "$other_pid"; do
-    wait_end "$pid" 3 || fail "kestro still runs after SIGTERM"
+    wait_end "$pid" "$end_cap" || fail "kestro still runs after SIGTERM"
     case $ended_status in 0 | 143) ;; *) fail "kestro ended with status $ended_status on SIGTERM" ;; esac
 done
 echo "PASS"

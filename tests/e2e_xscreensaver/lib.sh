@@ -12,6 +12,21 @@ set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "-- $*"; }
 
+# fact SCENARIO FACT: a fact of the end-to-end behaviours, described once for
+# every harness in tests/scenarios.tsv (SCENARIO<TAB>FACT<TAB>VALUE).
+scenarios=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/scenarios.tsv
+fact() {
+    local value
+    value=$(awk -F'\t' -v s="$1" -v f="$2" '!/^#/ && $1 == s && $2 == f { print $3; found = 1; exit }
+        END { exit !found }' "$scenarios") || fail "no fact $2 of $1 in $scenarios"
+    echo "$value"
+}
+least_frame_pixels=$(fact saver least_frame_pixels)   # a look with fewer lit pixels shows no whole figure
+# Caps on waits, well above the slowest loaded run: a wait ends at its event.
+window_cap=$(fact caps window_seconds)   # for a window or a program to show
+look_cap=$(fact caps look_seconds)       # for the screen to show a state
+end_cap=$(fact caps end_seconds)         # for a program to end
+
 [ -x "${KESTRO_HACK:-}" ] || fail "KESTRO_HACK is not an executable: ${KESTRO_HACK:-unset}"
 [ -x "${KESTRO:-}" ] || fail "KESTRO is not an executable: ${KESTRO:-unset}"
 [ -x "${X_PROBE:-}" ] || fail "X_PROBE is not an executable: ${X_PROBE:-unset}"
@@ -30,13 +45,17 @@ if [ -n "${KESTRO_XSCREENSAVER:-}" ] && [ -z "${KESTRO_INSTALLED:-}" ]; then
 fi
 
 cleanup_pids=()
+cleanup_groups=()
+cleanup_namespaces=()
 cleanup() {
     local pid i
+    for pid in "${cleanup_namespaces[@]}"; do end_namespace "$pid"; done
     for ((i = ${#cleanup_pids[@]} - 1; i >= 0; i--)); do
         pid=${cleanup_pids[i]}
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    for pid in "${cleanup_groups[@]}"; do end_group "$pid"; done
     if [ -n "${KESTRO_KEEP_SCRATCH:-}" ]; then
         echo "-- screenshots and logs kept in $scratch"
     else
@@ -46,6 +65,49 @@ cleanup() {
 trap cleanup EXIT
 # Children to end when the test ends, however it ends.
 track() { cleanup_pids+=("$1"); }
+# A process group to end whole when the test ends (after the children).
+track_group() { cleanup_groups+=("$1"); }
+# start_contained COMMAND...: starts a command whose programs start helpers
+# that outlive their parent (a session bus and its services) in the
+# background, as $contained_pid, so that ending it ends them all. As root it
+# is the first process of a PID namespace of its own: when it ends, the
+# kernel ends and reaps every process in it (an orphan reparented to this
+# machine's first process might never be reaped). Otherwise it is a process
+# group of its own, ended whole when the test ends.
+contained_pid=""
+start_contained() {
+    if [ "$(id -u)" -eq 0 ] && unshare --pid --fork true 2>/dev/null; then
+        unshare --pid --kill-child -- "$@" &
+        contained_pid=$!
+        cleanup_namespaces+=("$contained_pid")
+    else
+        setsid "$@" &
+        contained_pid=$!
+        track_group "$contained_pid"
+    fi
+    track "$contained_pid"
+}
+# Ends the PID namespace that unshare --pid --kill-child (the process given)
+# made: killing unshare (it ignores SIGTERM) kills the namespace's first
+# process, and that one is gone once the kernel has ended and reaped every
+# other process in it.
+end_namespace() {
+    local first
+    first=$(pgrep -P "$1" || true)
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+    [ -z "$first" ] || "$X_PROBE" ended "$first" "$end_cap" || echo "-- the namespace of $1 is still there" >&2
+}
+# Ends every process of the group, and waits until each is gone: asked with
+# SIGTERM, then killed if one is still there after the cap.
+end_group() {
+    local pid
+    kill -TERM -- "-$1" 2>/dev/null || return 0
+    for pid in $(pgrep -g "$1" || true); do
+        "$X_PROBE" ended "$pid" "$end_cap" || kill -KILL "$pid" 2>/dev/null || true
+    done
+    return 0
+}
 
 # Starts Xvfb at WxH on a free display (the server picks it) and exports
 # DISPLAY; the server's process is $xvfb_pid. Xvfb writes the number into a
@@ -58,7 +120,7 @@ start_xvfb() {
         >"$scratch/xvfb.log" 2>&1 &
     xvfb_pid=$!
     track "$xvfb_pid"
-    read -r -t 30 number <"$scratch/display" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+    read -r -t "$window_cap" number <"$scratch/display" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
     export DISPLAY=":$number"
 }
 
@@ -116,7 +178,7 @@ start_probe() {
     "$X_PROBE" "$@" >"$out" &
     probe_pid=$!
     track "$probe_pid"
-    read -r -t 10 probe_id <"$out" || fail "x_probe $* printed nothing"
+    read -r -t "$window_cap" probe_id <"$out" || fail "x_probe $* printed nothing"
 }
 
 # Starts a watcher of window creation on the root and in the given windows;
@@ -126,7 +188,7 @@ start_watch() {
     : >"$report"
     "$X_PROBE" watch "$@" >>"$report" &
     track $!
-    await 10 modify "$report" -- has_line "$report" watching || fail "the window watcher did not start"
+    await "$window_cap" modify "$report" -- has_line "$report" watching || fail "the window watcher did not start"
 }
 
 # Waits until the watcher writing report "$1" has reported every window made
@@ -135,7 +197,7 @@ watch_caught_up() {
     local report=$1 before
     before=$(grep -c '^mark$' "$report" || true)
     xprop -root -f KESTRO_WATCH_MARK 8s -set KESTRO_WATCH_MARK "$before" || fail "cannot set the watcher's mark"
-    await 10 modify "$report" -- has_lines_over "$report" '^mark$' "$before" ||
+    await "$look_cap" modify "$report" -- has_lines_over "$report" '^mark$' "$before" ||
         fail "the window watcher did not catch up"
 }
 
@@ -144,10 +206,10 @@ expect_no_window() {
     ! grep -q '^create' "$1" || fail "windows were made: $(grep '^create' "$1" | tr '\n' ' ')"
 }
 
-# Waits up to 5 s for the window titled exactly TITLE; its id goes to $found_id.
+# Waits for the window titled exactly TITLE; its id goes to $found_id.
 found_id=""
 wait_window_titled() {
-    found_id=$(timeout 5 xdotool search --sync --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    found_id=$(timeout "$window_cap" xdotool search --sync --name "^$1\$" 2>/dev/null | head -n 1 || true)
     [ -n "$found_id" ] || fail "no window titled '$1' appeared"
 }
 
@@ -175,9 +237,9 @@ pixel_counts() {
             END { print sig, total, nonblack + 0, colour + 0 }'
 }
 
-# Waits up to ten seconds for kestro (or anything) to draw on a surface (a
+# Waits for kestro (or anything) to draw on a surface (a
 # window id, or "root", which takes in the windows on it) N times, 1 unless told.
-await_drawn() { timeout 10 "$X_PROBE" drawn "$1" "${2:-1}"; }
+await_drawn() { timeout "$look_cap" "$X_PROBE" drawn "$1" "${2:-1}"; }
 
 # Watches a saver surface (a window id, or "root") in ten screenshots named
 # PREFIX.N.png, each after new drawing there. Every one is at least half black (the
@@ -194,7 +256,7 @@ expect_saver_shown() {
         read -r sig total nonblack colour < <(pixel_counts "$prefix.$n.png" "$old")
         [ $((nonblack * 2)) -le "$total" ] || fail "$prefix.$n.png: $nonblack of $total pixels are not black"
         [ "$colour" -eq 0 ] || fail "$prefix.$n.png: the window's old colour #$old still shows"
-        [ "$nonblack" -lt 400 ] || figure=$((figure + 1))   # every frame has 458 or more
+        [ "$nonblack" -lt "$least_frame_pixels" ] || figure=$((figure + 1))
         [ -n "$first" ] || first=$sig
         [ "$sig" = "$first" ] || moved=true
         await_drawn "$target" 3 || fail "$prefix: kestro stopped drawing"
@@ -203,18 +265,38 @@ expect_saver_shown() {
     $moved || fail "$prefix: nothing moved in ten looks"
 }
 
-# Waits, over twenty looks each after new drawing, for kestro to have drawn on
-# a surface: none of the colour OLD left, and something of the saver's pictures
-# on it. The last screenshot is PREFIX.png.
+# Waits, looking after each new drawing, for kestro to have drawn on a surface:
+# none of the colour OLD left, and a whole figure's worth of the saver's
+# pictures on it (a look may catch the figure half off an edge). The last
+# screenshot is PREFIX.png.
 expect_drawn() {
-    local target=$1 old=$2 prefix=$3 i sig total nonblack colour
-    for ((i = 0; i < 20; i++)); do
+    local target=$1 old=$2 prefix=$3 sig total nonblack colour end=$((SECONDS + look_cap))
+    while ((SECONDS < end)); do
         shot "$target" "$prefix.png"
         read -r sig total nonblack colour < <(pixel_counts "$prefix.png" "$old")
-        [ "$colour" -eq 0 ] && [ "$nonblack" -ge 400 ] && return 0
+        [ "$colour" -eq 0 ] && [ "$nonblack" -ge "$least_frame_pixels" ] && return 0
         await_drawn "$target" || break
     done
     fail "$prefix.png: kestro did not draw there ($colour pixels of #$old left, $nonblack not black)"
+}
+
+# A /tmp of the test's own for the programs started through ${private_tmp[@]},
+# as root: the folder $scratch/tmp, mounted over /tmp in a mount namespace of
+# their own, with the X server's sockets and the scratch folder still where
+# they were. What they leave in /tmp (a session bus's sockets, the lock file a
+# hack keeps in /tmp/kestro-UID when its host passes it neither XDG_RUNTIME_DIR
+# nor TMPDIR) goes with the scratch folder. Sets hack_tmp to where that /tmp
+# lies; without root, leaves /tmp as it is.
+private_tmp=()
+make_private_tmp() {
+    [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null || return 0
+    hack_tmp="$scratch/tmp"
+    mkdir -m 1777 "$hack_tmp" "$hack_tmp/.X11-unix"
+    local inside=""
+    case $scratch in /tmp/*) inside=$hack_tmp/${scratch#/tmp/}; mkdir -p "$inside" ;; esac
+    private_tmp=(unshare --mount --propagation private -- sh -c \
+        'mount --bind /tmp/.X11-unix "$0/.X11-unix" && { [ -z "$1" ] || mount --bind "$2" "$1"; } &&
+         mount --rbind "$0" /tmp && shift 2 && exec "$@"' "$hack_tmp" "$inside" "$scratch")
 }
 
 # The user the xscreensaver programs run as, and how to run them so: they
@@ -278,20 +360,25 @@ install_kestro() {
     hack_command=kestro
 }
 
-# The hacks running with the given HOME: the kestro processes of $hack_user
-# that this test's daemon or settings program started, and no other test's.
-hacks_of() {
-    local pid
-    for pid in $(pgrep -u "$hack_user" -x kestro || true); do
-        # A hack may end between pgrep and the read: the shell's own complaint is hushed too.
-        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "HOME=$1" && echo "$pid"
+# processes_of HOME PGREP-ARGUMENT...: the processes of $hack_user that pgrep
+# finds so and that run with this HOME: this test's, and no other test's.
+processes_of() {
+    local pid home=$1
+    shift
+    for pid in $(pgrep -u "$hack_user" "$@" || true); do
+        # A process may end between pgrep and the read: the shell's own complaint is hushed too.
+        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "HOME=$home" && echo "$pid"
     done
     return 0
 }
+# The hacks that this test's daemon or settings program started.
+hacks_of() { processes_of "$1" -x kestro; }
+# The xsecurelock that this test started for the home given.
+locker_of() { processes_of "$1" -x xsecurelock; }
 
-# A private home for $hack_user, $home, with its own runtime folder, and the
+# A private home for $hack_user, $home, with its own runtime folder, the
 # PATH the saver hosts get: the installed bin/ first, or (without an install)
-# the folder where the name "kestro" finds the hack.
+# the folder where the name "kestro" finds the hack; and the hosts' own /tmp.
 home=""
 host_path=""
 make_home() {
@@ -299,6 +386,18 @@ make_home() {
     mkdir -m 700 "$home" "$home/runtime"
     chown -R "$hack_user" "$home"
     host_path=${installed_bin:-$(dirname "$hack_command")}:/usr/bin:/bin
+    make_private_tmp
+}
+
+# start_host COMMAND...: starts a saver host (the daemon, a settings program,
+# a locker, a desktop session) as $hack_user in the background, as $host_pid:
+# with kestro installed, in the hosts' own /tmp, and contained, so that what
+# it starts (a session bus that a settings program launches for itself and
+# that forks away, say) ends with the test.
+host_pid=""
+start_host() {
+    start_contained "${installed[@]}" "${private_tmp[@]}" "${run_as[@]}" "$@"
+    host_pid=$contained_pid
 }
 
 # A ~/.xscreensaver in $home that runs one hack, always the same: kestro, as
@@ -320,21 +419,21 @@ daemon_answers() { xscreensaver-command -version >/dev/null 2>&1 || ! kill -0 "$
 start_daemon() {
     local path=$1
     : >"$scratch/daemon.log"
-    "${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
-        PATH="$path" xscreensaver --no-splash --verbose >>"$scratch/daemon.log" 2>&1 &
-    daemon_pid=$!
-    track "$daemon_pid"
+    start_host env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
+        PATH="$path" xscreensaver --no-splash --verbose >>"$scratch/daemon.log" 2>&1
+    daemon_pid=$host_pid
     # Asked again at each line it logs: the last of its start-up comes once it answers.
-    await 10 modify "$scratch/daemon.log" -- daemon_answers || fail "the daemon does not answer"
+    await "$window_cap" modify "$scratch/daemon.log" -- daemon_answers || fail "the daemon does not answer"
     kill -0 "$daemon_pid" 2>/dev/null || fail "the daemon ended: $(tail -n 15 "$scratch/daemon.log")"
 }
 
-# Waits up to 15 s for the first hack of $home that the host process HOST
+# Waits for the first hack of $home that the host process HOST
 # (logging into LOG) starts; sets hack_pid, hack_argv (its command line) and
 # hack_window (the XSCREENSAVER_WINDOW it was given).
 hack_pid=""
 hack_argv=()
 hack_window=""
+hack_tmp=/tmp   # the /tmp the hosts' programs see (see private_tmp)
 hack_or_host_ended() {
     hack_pid=$(hacks_of "$home" | head -n 1)
     [ -n "$hack_pid" ] || ! kill -0 "$1" 2>/dev/null
@@ -344,7 +443,7 @@ wait_hack() {
     hack_pid=""
     # A hack opens its one-copy lock file in its runtime folder, $home/runtime,
     # or, where its host passes no XDG_RUNTIME_DIR on (MATE), under /tmp.
-    await 15 create,open "$home/runtime" /tmp -- hack_or_host_ended "$host" || true
+    await "$window_cap" create,open "$home/runtime" "$hack_tmp" -- hack_or_host_ended "$host" || true
     [ -n "$hack_pid" ] || ! kill -0 "$host" 2>/dev/null || fail "kestro was not started: $(tail -n 15 "$log")"
     [ -n "$hack_pid" ] || fail "the host ended: $(tail -n 15 "$log")"
     mapfile -d '' -t hack_argv <"/proc/$hack_pid/cmdline"
@@ -354,21 +453,22 @@ wait_hack() {
 
 # The settings program's preview of the hack in $hack_window: the pane is
 # small, and the banner may cover most of it, so only the figure's moving is
-# looked for: within forty looks, each after new drawing there, something of
-# kestro's pictures shows, and within forty more a later look differs from
-# that one. LOG: the settings program's. The looks are $scratch/preview.N.png.
+# looked for: looking after each new drawing there, a whole figure's worth of
+# kestro's pictures shows, and then a later look differs from that one. LOG:
+# the settings program's. The looks are $scratch/preview.N.png.
 expect_preview() {
-    local n=0 first="" sig nonblack
-    while ((n < 40)); do
+    local n=0 first="" sig nonblack end=$((SECONDS + look_cap))
+    while ((SECONDS < end)); do
         n=$((n + 1))
         kill -0 "$hack_pid" 2>/dev/null || fail "kestro ended in the preview: $(tail -n 15 "$1")"
         shot "$hack_window" "$scratch/preview.$n.png"
         read -r sig _ nonblack _ < <(pixel_counts "$scratch/preview.$n.png")
-        [ "$nonblack" -ge 400 ] && first=$sig && break
+        [ "$nonblack" -ge "$least_frame_pixels" ] && first=$sig && break
         await_drawn "$hack_window" || break
     done
     [ -n "$first" ] || fail "nothing of kestro's pictures shows in the preview"
-    while ((n < 80)); do
+    end=$((SECONDS + look_cap))
+    while ((SECONDS < end)); do
         n=$((n + 1))
         await_drawn "$hack_window" || fail "kestro stopped drawing in the preview: $(tail -n 15 "$1")"
         shot "$hack_window" "$scratch/preview.$n.png"

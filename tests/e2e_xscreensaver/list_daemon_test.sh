@@ -6,7 +6,9 @@
 # place in the list), the daemon starts kestro by the name the entry gives, and
 # the figure is drawn. The user's next add changes nothing. And a daemon that
 # runs already picks the change up by itself: started after a remove, it runs
-# Kestro's entry once add has put it back.
+# Kestro's entry once add has put it back. After select, the daemon in its
+# "only one" mode runs Kestro when it blanks; remove then leaves no mode: or
+# selected: line, as the file had none.
 . "$(dirname "$0")/lib.sh"
 command -v xscreensaver >/dev/null || fail "the xscreensaver daemon is not installed"
 [ -x "${KESTRO_XSCREENSAVER:-}" ] || fail "KESTRO_XSCREENSAVER is not an executable: ${KESTRO_XSCREENSAVER:-unset}"
@@ -45,11 +47,33 @@ grep -q 'forked "kestro --root"' "$scratch/daemon.log" || fail "the daemon ran: 
 expect_drawn root "" "$scratch/root.first"
 expect_saver_shown root "" "$scratch/root"
 
+# What of a daemon may outlive it for a moment: its helpers (xscreensaver-gfx
+# ends after its hack, fading back first), which could still signal a child
+# pid that the next daemon has taken on this busy machine, and the windows on
+# the root that carry its version, which a daemon started meanwhile takes for
+# a daemon running, and ends.
+session_processes() { processes_of "$home"; }
+daemon_windows() {
+    local id
+    for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }'); do
+        xprop -id "$id" _SCREENSAVER_VERSION 2>/dev/null | grep -q ' = ' && echo "$id"
+    done
+    return 0
+}
 # Generous waits: on a busy machine ending a daemon and its hack takes a while.
 stop_daemon() {
+    local windows id pid
+    windows=$(daemon_windows)
+    [ -n "$windows" ] || fail "the daemon has no window of its own"
     xscreensaver-command -exit >/dev/null
-    wait_end "$daemon_pid" 15 || fail "the daemon did not exit"
-    wait_gone "$hack_pid" 15 || fail "kestro still runs after the daemon exited"
+    wait_end "$daemon_pid" "$end_cap" || fail "the daemon did not exit"
+    wait_gone "$hack_pid" "$end_cap" || fail "kestro still runs after the daemon exited"
+    for pid in $(session_processes); do
+        wait_gone "$pid" "$end_cap" || fail "$(tr '\0' ' ' <"/proc/$pid/cmdline") still runs after the daemon exited"
+    done
+    for id in $windows; do
+        timeout "$end_cap" "$X_PROBE" destroyed "$id" || fail "the daemon's window $id stays after it exited"
+    done
 }
 stop_daemon
 
@@ -70,4 +94,19 @@ xscreensaver-command -select "$place" >/dev/null || fail "the daemon refused -se
 wait_hack "$daemon_pid" "$scratch/daemon.log"
 grep -q 'forked "kestro --root"' "$scratch/daemon.log" || fail "the daemon ran: $(grep forked "$scratch/daemon.log" | tail -n 3)"
 stop_daemon
+
+note "select, and the daemon in its only-one mode"
+said=$(as_user "$KESTRO_XSCREENSAVER" select) || fail "select failed: $said"
+[[ $said == "Made Kestro the one saver of $settings (mode: one, selected: $((place - 1)));"* ]] || fail "select said: $said"
+start_daemon "$host_path"
+xscreensaver-command -activate >/dev/null || fail "the daemon refused -activate"
+wait_hack "$daemon_pid" "$scratch/daemon.log"
+grep -q 'forked "kestro --root"' "$scratch/daemon.log" || fail "the daemon ran: $(grep forked "$scratch/daemon.log" | tail -n 3)"
+expect_drawn root "" "$scratch/one"
+stop_daemon
+said=$(as_user "$KESTRO_XSCREENSAVER" remove) || fail "remove failed: $said"
+[[ $said == "Removed Kestro from the list of $settings, and put back the mode and saver that select replaced;"* ]] ||
+    fail "remove said: $said"
+left=$(grep -v '^#' "$settings" | grep -i -e '^mode:' -e '^selected:' -e 'kestro' || true)
+[ -z "$left" ] || fail "remove left: $left"
 echo "PASS"

@@ -16,10 +16,9 @@ make_home
 "${run_as[@]}" env -i HOME="$home" "$KESTRO_XSCREENSAVER" add >/dev/null || fail "kestro-xscreensaver add failed"
 
 note "starting the settings program as $hack_user"
-"${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
-    PATH="$host_path" xscreensaver-settings --debug >"$scratch/settings.log" 2>&1 &
-settings_pid=$!
-track "$settings_pid"
+start_host env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
+    PATH="$host_path" xscreensaver-settings --debug >"$scratch/settings.log" 2>&1
+settings_pid=$host_pid
 # The list of hacks fills the left third of the main window (the largest
 # shown window titled "XScreenSaver: ..."), below the mode.
 main_window() {
@@ -29,14 +28,14 @@ main_window() {
             /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h, w * h }'
     done | sort -k5 -n -r | head -n 1
 }
-timeout 10 xdotool search --sync --onlyvisible --name '^XScreenSaver: ' >/dev/null ||
+timeout "$window_cap" xdotool search --sync --onlyvisible --name '^XScreenSaver: ' >/dev/null ||
     fail "the settings program shows no window"
 read -r x y w h _ < <(main_window) || w=0
 [ "$w" -ge 300 ] || fail "the settings program's main window is $w wide"
 # A click picks a hack of the list; typing a name there finds it (the list is
 # sorted by name), and the settings program previews what is picked.
 xdotool mousemove $((x + w / 5)) $((y + h * 2 / 5)) click 1
-await 5 modify "$scratch/settings.log" -- has_line "$scratch/settings.log" 'list selection changed' ||
+await "$look_cap" modify "$scratch/settings.log" -- has_line "$scratch/settings.log" 'list selection changed' ||
     fail "the click picked nothing in the list"
 xdotool type --delay 50 Kestro
 wait_hack "$settings_pid" "$scratch/settings.log"

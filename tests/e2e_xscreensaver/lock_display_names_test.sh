@@ -44,7 +44,7 @@ expect_one_lock() {
     DISPLAY=$second_name "$KESTRO_HACK" -window-id "$window" 2>"$scratch/second" &
     local second=$!
     track "$second"
-    wait_end "$second" 5 || fail "$second_name runs beside $first_name on the same window"
+    wait_end "$second" "$end_cap" || fail "$second_name runs beside $first_name on the same window"
     [ "$ended_status" -eq 0 ] || fail "the second copy ended with status $ended_status"
     [ ! -s "$scratch/first" ] && [ ! -s "$scratch/second" ] || fail "kestro said: $(cat "$scratch/first" "$scratch/second")"
     kill -0 "$first" 2>/dev/null || fail "the first copy ended"

@@ -95,13 +95,13 @@ check_row() {
     start_hack "$scratch/$name.second" "$mask" "$@"
     local second=$hack_pid
     if [ "$expect" = one ]; then
-        wait_end "$second" 5 || fail "$name: a second copy runs beside the first on the same window"
+        wait_end "$second" "$end_cap" || fail "$name: a second copy runs beside the first on the same window"
         [ "$ended_status" -eq 0 ] || fail "$name: the second copy ended with status $ended_status"
         for copy in first second; do
             [ ! -s "$scratch/$name.$copy" ] || fail "$name: the $copy copy said: $(cat "$scratch/$name.$copy")"
         done
     else
-        await 5 modify "$scratch/$name.second" -- said_no_place "$scratch/$name.second" || true
+        await "$end_cap" modify "$scratch/$name.second" -- said_no_place "$scratch/$name.second" || true
         said_no_place "$scratch/$name.first" || fail "$name: the first copy did not say it has no lock"
         said_no_place "$scratch/$name.second" || fail "$name: the second copy did not say it has no lock"
         kill -0 "$second" 2>/dev/null || fail "$name: without a lock the second copy ended"

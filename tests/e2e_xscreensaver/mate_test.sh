@@ -32,31 +32,29 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry")
 make_home
 
 # A session of the user's: Kestro picked, then MATE's preferences program
-# ("preferences", its pid into $home/preferences.pid) or the saver, activated
-# ("saver"), which runs until the test ends it.
+# ("preferences") or the saver, activated ("saver"), which runs until the test
+# ends it.
 cat >"$scratch/session.sh" <<'SESSION'
 set -e
 gsettings set org.mate.screensaver mode single
 gsettings set org.mate.screensaver themes "['screensavers-kestro']"
 gsettings set org.mate.screensaver lock-enabled false
 echo "themes: $(gsettings get org.mate.screensaver themes)"
-if [ "$1" = preferences ]; then
-    echo $$ >"$HOME/preferences.pid"
-    exec mate-screensaver-preferences
-fi
+[ "$1" != preferences ] || exec mate-screensaver-preferences
 mate-screensaver --no-daemon --debug >"$MATE_LOG" 2>&1 &
 saver=$!
-gdbus wait --session --timeout 10 org.mate.ScreenSaver
+gdbus wait --session --timeout "$WAIT_CAP" org.mate.ScreenSaver
 mate-screensaver-command --activate
 echo activated
 wait "$saver"
 SESSION
+# The session's bus, dconf and the accessibility bus outlive dbus-run-session
+# when it is killed: start_host ends them with the test.
 start_session() {
-    "${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
-        XDG_DATA_DIRS="$data_dirs" PATH=/usr/bin:/bin MATE_LOG="$home/mate.log" \
-        dbus-run-session -- sh "$scratch/session.sh" "$1" >"$scratch/$1.log" 2>&1 &
-    session_pid=$!
-    track "$session_pid"
+    start_host env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" XDG_DATA_DIRS="$data_dirs" \
+        PATH=/usr/bin:/bin MATE_LOG="$home/mate.log" WAIT_CAP="$window_cap" \
+        dbus-run-session -- sh "$scratch/session.sh" "$1" >"$scratch/$1.log" 2>&1
+    session_pid=$host_pid
 }
 
 # The preferences program lists the themes it finds, and previews the one
@@ -66,8 +64,10 @@ start_session preferences
 wait_hack "$session_pid" "$scratch/preferences.log"
 expect_started_as "$exec_line"
 expect_preview "$scratch/preferences.log"
-kill "$(cat "$home/preferences.pid")"
-wait_gone "$hack_pid" 15 || fail "kestro still runs after the preferences program ended"
+preferences=$(processes_of "$home" -f "^mate-screensaver-preferences")
+[ -n "$preferences" ] || fail "mate-screensaver-preferences does not run: $(tail -n 15 "$scratch/preferences.log")"
+kill $preferences
+wait_gone "$hack_pid" "$end_cap" || fail "kestro still runs after the preferences program ended"
 
 note "mate-screensaver as $hack_user"
 start_session saver

@@ -10,18 +10,19 @@
 start_xvfb 800x600 -br              # black root: anything drawn outside the window shows
 colour=4D4DB1                       # what shows where kestro has not painted
 
-# Resizes the window to WxH and waits (five seconds at most) for exactly that
+# Resizes the window to WxH and waits for exactly that
 # size, and then, looking after each drawing, for kestro to have drawn a step
 # at that size with all of the window painted; then expects (unless told
 # "inside") black all around it on the screen.
 resize_and_check() {
-    local window=$1 size=$2 where=${3:-} prefix="$scratch/resized.$RANDOM" i before sig left
+    local window=$1 size=$2 where=${3:-} prefix="$scratch/resized.$RANDOM" before sig left end
     note "resized to $size"
-    timeout 5 xdotool windowsize --sync "$window" "${size%x*}" "${size#*x}" || true
+    timeout "$look_cap" xdotool windowsize --sync "$window" "${size%x*}" "${size#*x}" || true
     [ "$(window_size "$window")" = "$size" ] || fail "the window is $(window_size "$window"), not $size"
     shot "$window" "$prefix.0.png"
     read -r before _ _ _ < <(pixel_counts "$prefix.0.png")
-    for ((i = 0; i < 20; i++)); do
+    end=$((SECONDS + look_cap))
+    while ((SECONDS < end)); do
         await_drawn "$window" || break
         shot "$window" "$prefix.png"
         read -r sig _ _ left < <(pixel_counts "$prefix.png" "$colour")
@@ -47,7 +48,7 @@ expect_drawn "$host" "$colour" "$scratch/host"
 for size in 800x600 320x200 700x520; do resize_and_check "$host" "$size"; done
 expect_saver_shown "$host" "$colour" "$scratch/host.after"
 kill "$kestro_pid" "$host_pid"
-wait_end "$kestro_pid" 3 || fail "kestro still runs after SIGTERM"
+wait_end "$kestro_pid" "$end_cap" || fail "kestro still runs after SIGTERM"
 
 note "a window of its own"
 # Beneath it, a window of the colour fills the screen: that is what shows

@@ -18,10 +18,9 @@ make_home
 write_kestro_only_settings
 
 note "starting the settings program as $hack_user"
-"${installed[@]}" "${run_as[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
-    PATH="${installed_bin:+$installed_bin:}/usr/bin:/bin" xscreensaver-settings --debug >"$scratch/settings.log" 2>&1 &
-settings_pid=$!
-track "$settings_pid"
+start_host env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
+    PATH="${installed_bin:+$installed_bin:}/usr/bin:/bin" xscreensaver-settings --debug >"$scratch/settings.log" 2>&1
+settings_pid=$host_pid
 
 wait_hack "$settings_pid" "$scratch/settings.log"
 # Its command line and window, as the settings program gives them.

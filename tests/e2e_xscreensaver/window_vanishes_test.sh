@@ -20,7 +20,7 @@ for drawings in 1 150; do
     await_drawn "$host" "$drawings" || fail "kestro does not draw: $(cat "$scratch/stderr")"
     kill -0 "$kestro_pid" 2>/dev/null || fail "kestro ended before its window went"
     kill "$host_pid"                # the server destroys the window with its client
-    wait_end "$kestro_pid" 3 || fail "kestro still runs without its window"
+    wait_end "$kestro_pid" "$end_cap" || fail "kestro still runs without its window"
     [ "$ended_status" -eq 0 ] || fail "kestro ended with status $ended_status"
     [ ! -s "$scratch/stderr" ] || fail "kestro said: $(cat "$scratch/stderr")"
 done
@@ -34,7 +34,7 @@ track "$kestro_pid"
 expect_drawn root "" "$scratch/root-drawn"
 kill -0 "$kestro_pid" 2>/dev/null || fail "kestro ended on the root window"
 kill "$xvfb_pid"
-wait_end "$kestro_pid" 3 || fail "kestro still runs without its X server"
+wait_end "$kestro_pid" "$end_cap" || fail "kestro still runs without its X server"
 [ "$ended_status" -eq 1 ] || fail "kestro ended with status $ended_status"
 grep -q "lost the connection to the X server" "$scratch/stderr" || fail "kestro said: $(cat "$scratch/stderr")"
 echo "PASS"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/unit_linux/settings_fixtures.h"
 
 namespace kestro::hosts {
 namespace {
@@ -18,25 +18,6 @@ using Outcome = ListEdit::Outcome;
 
 // The line add_kestro writes after an entry that ends as the settings program ends them.
 constexpr std::string_view kKestroLine = "\t\t\t\tkestro --root\t\t\t\t    \\n\n";
-
-// A system list as xscreensaver's app-defaults file writes it, among other resources.
-constexpr std::string_view kAppDefaults =
-    "! defaults\n"
-    "*timeout:\t\t0:10:00\n"
-    "*programs:\t\t\t\t\t\t\t\t      \\\n"
-    "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
-    "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
-    "\t\t\t\tattraction --root\t\t\t    \\n\n"
-    "\n"
-    "*hacks.maze.name: Maze\n";
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(KESTRO_FIXTURES) + "/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(in) << "no fixture " << name;
-    return text.str();
-}
 
 // The file the real settings program writes, whose list ends in a blank line
 // that its last entry continues into: the list gains exactly Kestro's line,
@@ -82,6 +63,8 @@ TEST(ProgramsList, AddThenRemoveRestoresEveryShapeOfList) {
         "*programs: maze -root \\n\n",                                 // the app-defaults spelling
         "programs: old -root\nprograms: maze -root \\n\nmode: one",    // two lists; no final line feed
         "lines: a \\\\\nprograms:\tmaze -root \\\\n\\\n\tb -root\\n\n",  // escaped backslashes
+        "programs: \\\n  maze \\\n  -root \\n\\\n  foo \\\n  -root \\n\n",      // entries over two lines
+        "programs: \\\n  maze -root \\n\\\n  foo \\\n  -root\n",                // so, the last without an end
     };
     for (const auto& text : texts) {
         SCOPED_TRACE(text);
@@ -146,6 +129,45 @@ TEST(ProgramsList, RemoveTakesOutEveryKestroEntry) {
               "\t\t\t\t- GL: foo\t\t\t\t    \\n\nb: 2\n");
 
     EXPECT_EQ(remove_kestro("programs: kestro -root\n").text, "programs:\n");
+}
+
+// An entry ends at its "\n", however many lines it runs over: remove takes
+// Kestro's entry out whole, and the entries around it stay as they are.
+TEST(ProgramsList, RemoveTakesAnEntryOverSeveralLinesWhole) {
+    struct Case {
+        std::string list, without;
+    };
+    const std::vector<Case> cases = {
+        // Kestro's options on a line of their own.
+        {"mode: random\nprograms: \\\n  maze --root \\n\\\n  kestro --root \\\n  -delay 5 \\n\\\n  foo --root \\n\n",
+         "mode: random\nprograms: \\\n  maze --root \\n\\\n  foo --root \\n\n"},
+        // Its name on the first line, the command on the next.
+        {"programs: \\\n  maze --root \\n\\\n  \"Kestro\" kestro \\\n  --root \\n\\\n  foo --root \\n\n",
+         "programs: \\\n  maze --root \\n\\\n  foo --root \\n\n"},
+        // Over three lines, and the last entry of the list.
+        {"programs: \\\n  maze --root \\n\\\n  - GL: \\\n  kestro \\\n  --root \\n\n",
+         "programs: \\\n  maze --root \\n\n"},
+        // Another entry over two lines stays as it is.
+        {"programs: \\\n  maze \\\n  --root \\n\\\n  kestro --root \\n\\\n  foo \\\n  --root \\n\n",
+         "programs: \\\n  maze \\\n  --root \\n\\\n  foo \\\n  --root \\n\n"},
+        // Kestro's last line holds the start of the next entry: the list is
+        // written again, one entry a line.
+        {"programs: \\\n  maze --root \\n\\\n  kestro \\\n  --root \\n foo --root \\n\n",
+         "programs:\t\t\t\t\t\t\t\t      \\\n\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+         "\t\t\t\tfoo --root\t\t\t\t    \\n\n"},
+        // So when the next entry goes on over further lines.
+        {"programs: \\\n  kestro \\\n  --root \\n foo \\\n  --root \\n\n",
+         "programs:\t\t\t\t\t\t\t\t      \\\n\t\t\t\tfoo   --root\t\t\t\t    \\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const ListEdit removed = remove_kestro(c.list);
+        ASSERT_EQ(removed.error, "");
+        EXPECT_EQ(removed.outcome, Outcome::removed);
+        EXPECT_EQ(removed.text, c.without);
+        // Kestro is found in it however it is laid out, and add changes nothing.
+        EXPECT_EQ(add_kestro(c.list, kAppDefaults).outcome, Outcome::already_there);
+    }
 }
 
 // Without a list of its own, the file gets the system's, under the user's

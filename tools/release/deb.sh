@@ -22,6 +22,7 @@ export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(cmake -P cmake/source_date_epoch
 deb=$(find "$work" -maxdepth 1 -name 'kestro_*.deb')
 [ -n "$deb" ] || { echo "dpkg-buildpackage made no kestro_*.deb" >&2; exit 1; }
 
-lintian --fail-on error,warning "$deb"
+# lintian keeps a cache file (mldbm-elf-*) in $TMPDIR and leaves it: in the scratch folder.
+TMPDIR="$work" lintian --fail-on error,warning "$deb"
 cp "$deb" "$dist/"
 echo "$dist/$(basename "$deb")"

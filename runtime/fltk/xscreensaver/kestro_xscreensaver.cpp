@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// kestro-xscreensaver add | remove: puts Kestro into the user's xscreensaver
-// list of hacks, or takes it out, and says in one line what it did. No
-// package may change that list (it lives in ~/.xscreensaver, or, while the user
-// has none, in xscreensaver's app-defaults file), so this is the one step a
-// user takes after installing.
+// kestro-xscreensaver add | select | remove: puts Kestro into the user's
+// xscreensaver list of hacks, makes it the one saver that xscreensaver's "only
+// one" mode and xsecurelock run, or takes it out again, and says in one line
+// what it did. No package may change that list (it lives in ~/.xscreensaver,
+// or, while the user has none, in xscreensaver's app-defaults file), so this is
+// the one step a user takes after installing.
 //
 // Status 0 when done (or nothing was to do), 1 when the file was left as it is
 // (unreadable, not xscreensaver's, not writable), 2 on a wrong command line.
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "runtime/fltk/xscreensaver/programs_list.h"
+#include "runtime/fltk/xscreensaver/saver_choice.h"
 #include "runtime/fltk/xscreensaver/settings_file.h"
 
 namespace {
@@ -27,13 +29,16 @@ using Outcome = ListEdit::Outcome;
 constexpr const char* kAppDefaults = "/etc/X11/app-defaults/XScreenSaver";
 
 constexpr const char* kUsage =
-    "usage: kestro-xscreensaver add | remove\n"
+    "usage: kestro-xscreensaver add | select | remove\n"
     "  add      put Kestro (\"kestro --root\") into your xscreensaver list of hacks,\n"
     "           in ~/.xscreensaver; without that file, write one that holds\n"
     "           xscreensaver's own list and Kestro, and no other setting\n"
-    "  remove   take Kestro out of that list again\n"
-    "Only the list changes. A running xscreensaver reads the file again when it\n"
-    "changes, so Kestro is in its list without a restart.\n";
+    "  select   add, and make Kestro the one saver that xscreensaver (mode \"only\n"
+    "           one\") and xsecurelock run: sets mode: one and selected: N\n"
+    "  remove   take Kestro out of that list again, and put back the mode and\n"
+    "           the saver that select replaced\n"
+    "Nothing else in the file changes. A running xscreensaver reads the file again\n"
+    "when it changes, so the change takes effect without a restart.\n";
 
 constexpr const char* kPickedUp = "; a running xscreensaver picks the change up by itself";
 
@@ -56,7 +61,48 @@ std::string read_app_defaults(std::string& error) {
     return defaults.text;
 }
 
-int run(bool adding) {
+enum class Command { add, select, remove };
+
+ListEdit edit_for(Command command, const std::string& text, const std::string& app_defaults) {
+    switch (command) {
+    case Command::add: return add_kestro(text, app_defaults);
+    case Command::select: return select_kestro(text, app_defaults);
+    case Command::remove: return remove_kestro(text);
+    }
+    return {};
+}
+
+// What remove did to the choice of one saver, as the end of its line.
+const char* choice_said(ListEdit::Choice choice) {
+    switch (choice) {
+    case ListEdit::Choice::unchanged: return "";
+    case ListEdit::Choice::put_back: return ", and put back the mode and saver that select replaced";
+    case ListEdit::Choice::cleared: return ", and chose no saver in its place (selected: -1)";
+    }
+    return "";
+}
+
+// The line that says what changed in `file`.
+void say_changed(const ListEdit& edit, const SettingsFile& file) {
+    const char* path = file.path.c_str();
+    if (edit.outcome == Outcome::removed)
+        std::printf("Removed Kestro from the list of %s%s%s\n", path, choice_said(edit.choice), kPickedUp);
+    else if (edit.outcome == Outcome::selected && !edit.entry_added)
+        std::printf("Made Kestro the one saver of %s (mode: one, selected: %zu)%s\n", path, edit.place, kPickedUp);
+    else if (edit.outcome == Outcome::selected && file.exists)
+        std::printf("Added Kestro to the list of %s and made it the one saver (mode: one, selected: %zu)%s\n", path,
+                    edit.place, kPickedUp);
+    else if (edit.outcome == Outcome::selected)
+        std::printf("Wrote %s: xscreensaver's own list of hacks and Kestro, the one saver (mode: one, selected: %zu)%s\n",
+                    path, edit.place, kPickedUp);
+    else if (file.exists)
+        std::printf("Added Kestro to the list of %s%s\n", path, kPickedUp);
+    else
+        std::printf("Wrote %s: xscreensaver's own list of hacks and Kestro%s\n", path, kPickedUp);
+}
+
+int run(Command command) {
+    const bool adding = command != Command::remove;
     const std::string path = settings_path();
     const SettingsFile file = read_settings(path);
     if (!file.error.empty()) return left_as_it_is(path, file.error);
@@ -67,7 +113,7 @@ int run(bool adding) {
     std::string defaults_error;
     const std::string app_defaults = adding ? read_app_defaults(defaults_error) : std::string();
     if (!defaults_error.empty()) return left_as_it_is(path, defaults_error);
-    const ListEdit edit = adding ? add_kestro(file.text, app_defaults) : remove_kestro(file.text);
+    const ListEdit edit = edit_for(command, file.text, app_defaults);
     if (!edit.error.empty()) return left_as_it_is(file.path, edit.error);
 
     switch (edit.outcome) {
@@ -78,17 +124,17 @@ int run(bool adding) {
     case Outcome::not_there:
         std::printf("Kestro is not in the list of %s: nothing changed\n", file.path.c_str());
         return 0;
+    case Outcome::already_selected:
+        std::printf("Kestro is already the one saver of %s (mode: one, selected: %zu): nothing changed\n",
+                    file.path.c_str(), edit.place);
+        return 0;
     case Outcome::added:
     case Outcome::removed:
+    case Outcome::selected:
         break;
     }
     if (const auto error = replace_settings(file, edit.text); !error.empty()) return left_as_it_is(file.path, error);
-    if (edit.outcome == Outcome::removed)
-        std::printf("Removed Kestro from the list of %s%s\n", file.path.c_str(), kPickedUp);
-    else if (file.exists)
-        std::printf("Added Kestro to the list of %s%s\n", file.path.c_str(), kPickedUp);
-    else
-        std::printf("Wrote %s: xscreensaver's own list of hacks and Kestro%s\n", file.path.c_str(), kPickedUp);
+    say_changed(edit, file);
     return 0;
 }
 
@@ -100,7 +146,9 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (command == "add" || command == "remove") return run(command == "add");
+    if (command == "add") return run(Command::add);
+    if (command == "select") return run(Command::select);
+    if (command == "remove") return run(Command::remove);
     std::fputs("kestro-xscreensaver: wrong command line\n", stderr);
     std::fputs(kUsage, stderr);
     return 2;

@@ -2,10 +2,13 @@
 #include "runtime/fltk/xscreensaver/settings_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -40,6 +43,51 @@ bool follow_links(std::string& path, std::string& error) {
     return false;
 }
 
+std::string kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    return "something else";
+}
+
+std::string not_plain(const std::string& path, mode_t mode) {
+    return path + " is " + kind_of(mode) + ", not a plain file";
+}
+
+std::string octal(mode_t mode) {
+    char out[8];
+    std::snprintf(out, sizeof out, "%04o", static_cast<unsigned>(mode & 07777));
+    return out;
+}
+
+std::string user_name(uid_t uid) {
+    const passwd* user = getpwuid(uid);
+    return user ? user->pw_name : std::to_string(uid);
+}
+
+std::string group_name(gid_t gid) {
+    const group* found = getgrgid(gid);
+    return found ? found->gr_name : std::to_string(gid);
+}
+
+// Why the file must not be replaced, if so. Its owner's wishes are kept: a
+// file without write permission is not edited behind their back, and a file
+// with further names (hard links) is not parted from them, as a new file put
+// in its place would be. Keeping the links would mean writing into the file
+// itself, and a full disk or a crash in the middle would then leave it cut off.
+std::string not_replaceable(const std::string& path, const struct stat& st) {
+    if ((st.st_mode & 0222) == 0) return "it is read-only (mode " + octal(st.st_mode) + "): make it writable to change it";
+    if (access(path.c_str(), W_OK) != 0)
+        return "you may not write to it (owner " + user_name(st.st_uid) + ", mode " + octal(st.st_mode) + ")";
+    if (st.st_nlink > 1)
+        return "it has " + std::to_string(st.st_nlink) +
+               " hard links, and a new file in its place would leave the other names with the old text: "
+               "make them symbolic links to change it";
+    return {};
+}
+
 bool write_all(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t n = write(fd, text.data(), text.size());
@@ -50,7 +98,7 @@ bool write_all(int fd, std::string_view text) {
     return true;
 }
 
-// The new file's owner and mode: the old file's, or what the umask gives.
+// The new file's owner, group and mode: the old file's, or what the umask gives.
 bool take_over_identity(int fd, const SettingsFile& file, std::string& error) {
     mode_t mode = 0;
     if (file.exists) {
@@ -59,8 +107,12 @@ bool take_over_identity(int fd, const SettingsFile& file, std::string& error) {
             error = system_error("cannot look at " + file.path);
             return false;
         }
-        if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0) {
-            error = system_error("cannot give the new file the owner of " + file.path);
+        if (old.st_uid != made.st_uid && fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0) {
+            error = system_error("cannot give the new file the owner of " + file.path + ", " + user_name(old.st_uid));
+            return false;
+        }
+        if (old.st_gid != made.st_gid && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+            error = system_error("cannot give the new file the group of " + file.path + ", " + group_name(old.st_gid));
             return false;
         }
         mode = old.st_mode & 07777;
@@ -82,14 +134,25 @@ SettingsFile read_settings(const std::string& path) {
     SettingsFile file;
     file.path = path;
     if (!follow_links(file.path, file.error)) return file;
-    const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Looked at before it is opened: opening a FIFO without a writer waits
+    // for one, and opening a device may do something.
+    struct stat st {};
+    if (stat(file.path.c_str(), &st) != 0) {
         if (errno != ENOENT) file.error = system_error("cannot read " + file.path);
         return file;
     }
-    struct stat st {};
+    if (!S_ISREG(st.st_mode)) {
+        file.error = not_plain(file.path, st.st_mode);
+        return file;
+    }
+    // Whatever took its place meanwhile, the open does not wait, and is checked again.
+    const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        file.error = system_error("cannot read " + file.path);
+        return file;
+    }
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        file.error = file.path + " is not a plain file";
+        file.error = not_plain(file.path, st.st_mode);
         close(fd);
         return file;
     }
@@ -107,6 +170,11 @@ SettingsFile read_settings(const std::string& path) {
 }
 
 std::string replace_settings(const SettingsFile& file, std::string_view text) {
+    if (file.exists) {
+        struct stat st {};
+        if (stat(file.path.c_str(), &st) != 0) return system_error("cannot look at " + file.path);
+        if (auto why = not_replaceable(file.path, st); !why.empty()) return why;
+    }
     std::string beside = file.path + ".kestro-XXXXXX";
     const int fd = mkostemp(beside.data(), O_CLOEXEC);
     if (fd < 0) return system_error("cannot write a new file beside " + file.path);

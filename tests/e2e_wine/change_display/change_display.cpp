@@ -4,6 +4,7 @@
 // under a running saver. Exit status 0 when Windows made the change.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -13,5 +14,8 @@ int main(int argc, char** argv) {
     mode.dmPelsWidth = DWORD(std::atoi(argv[1]));
     mode.dmPelsHeight = DWORD(std::atoi(argv[2]));
     mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-    return ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr) == DISP_CHANGE_SUCCESSFUL ? 0 : 1;
+    const LONG result = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr);
+    if (result == DISP_CHANGE_SUCCESSFUL) return 0;
+    std::printf("ChangeDisplaySettingsEx: %ld\n", result);   // DISP_CHANGE_*, for the test's message
+    return 1;
 }
