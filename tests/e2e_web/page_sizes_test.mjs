@@ -8,20 +8,21 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  assetOf, endWithKeys, pixels, pushing, query, screenshotPath, servedPage, toPixels, trace, waitUntilDone,
+  assetOf, endWithKeys, fact, pixels, pushing, query, screenshotPath, servedPage, toPixels, trace, until,
+  waitUntilDone,
 } from './harness.mjs';
 
 const shown = (page, selector) => page.$eval(selector, (n) => n.checkVisibility());
 const focused = (page) => page.evaluate(() => document.activeElement?.id ?? '');
 // Until the caption shows, held there (its fade paused in the same frame), so
 // that a slow machine cannot let it fade before a test looks at it.
-const holdCaption = (page) => page.waitForFunction(() => {
+const holdCaption = (page) => until(page, () => {
   const caption = document.getElementById('caption');
   if (caption.hidden) return false;
   for (const a of caption.getAnimations()) a.pause();
   return true;
 });
-const ranAgain = (page) => page.waitForFunction(() => !window.kestroDone && window.kestroTrace.length > 0);
+const ranAgain = (page) => until(page, () => !window.kestroDone && window.kestroTrace.length > 0);
 
 // A desktop browser's window, and a phone's screen (a finger, three device pixels to a CSS pixel).
 const viewports = {
@@ -51,7 +52,7 @@ describe('the page at a desktop\'s size and a phone\'s', () => {
 
   // Whatever the fourth input is, the caption is gone with the saver, Run
   // again has the focus, and Enter runs it again. A row is done again until
-  // the saver ends.
+  // the saver ends (Shift+Tab is two keys).
   const endings = [
     { input: 'a letter key', end: 'key-down', act: (page) => page.keyboard.press('KeyA') },
     { input: 'Tab', end: 'key-down', act: (page) => page.keyboard.press('Tab') },
@@ -76,8 +77,9 @@ describe('the page at a desktop\'s size and a phone\'s', () => {
         const page = await open({ flags: ['trace'] }, viewport);
         await holdCaption(page);
         await pushing(page);
-        for (let i = 0; i < 8 && !(await page.evaluate(() => window.kestroDone)); ++i) await act(page, viewport, i);
-        await waitUntilDone(page, 10000);
+        const most = 2 * Number(fact('input', 'ending_count'));
+        for (let i = 0; i < most && !(await page.evaluate(() => window.kestroDone)); ++i) await act(page, viewport, i);
+        await waitUntilDone(page);
         assert.equal((await trace(page)).at(-1).end, end);
         assert.equal(await page.$eval('#caption', (n) => n.checkVisibility({ checkOpacity: true })), false);
         assert.equal(await shown(page, '#notice'), true);
@@ -112,11 +114,11 @@ describe('the page at a desktop\'s size and a phone\'s', () => {
         if (run?.flags) {
           await holdCaption(page);
           await pushing(page);
-          await page.waitForSelector('#full-screen', { visible: true });
+          await until(page, () => document.getElementById('full-screen').checkVisibility());
           const shows = JSON.parse(await page.evaluate(() => window.kestroTrace[0]));
           assert.deepEqual([shows.width, shows.height], [viewport.width * 15, viewport.height * 15]);
         }
-        if (run?.cmd) await page.waitForSelector('button.element');
+        if (run?.cmd) await until(page, () => document.querySelector('button.element'));
         if (end) await endWithKeys(page);
         await page.screenshot({ path: screenshotPath(`layout-${size}-${state.replaceAll(' ', '-')}.png`) });
 
