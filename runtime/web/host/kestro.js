@@ -384,8 +384,9 @@ function runRealClock() {
   let fault = null;
   const live = () => run && run.live;
   // Over the saver and after it, but not in full screen: it then runs the saver again.
+  // Where the browser offers no full screen (a phone's may not), the button would cover the saver for nothing.
   const offerFullScreen = () => {
-    fullScreen.hidden = !run?.showsSaver || !!fault || !!document.fullscreenElement;
+    fullScreen.hidden = !run?.showsSaver || !!fault || !!document.fullscreenElement || !document.fullscreenEnabled;
   };
   // What Kestro is and how it ends, once, over the saver's first moments.
   const showCaption = () => {
@@ -397,6 +398,7 @@ function runRealClock() {
   const touch = navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches;
   const onEnd = (cause, failure) => {
     fault = failure;
+    caption.hidden = true;   // it would lie over what the page says now
     offerFullScreen();
     for (const box of screenBox.children) box.style.cursor = '';   // the pointer back, to click
     if (fault) say(fault);
@@ -439,6 +441,8 @@ function runRealClock() {
     // keyboard reaches the full-screen button.
     if (run.showsSaver && e.key !== 'Tab') e.preventDefault();
     run.post(Input.keyDown);
+    // The key that ended it does nothing more: a Tab would take the focus from Run again.
+    if (!live()) e.preventDefault();
   });
   addEventListener('pointerdown', (e) => {
     if (!live()) {
