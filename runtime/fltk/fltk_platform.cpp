@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "runtime/common/cover_areas.h"
 #include "runtime/common/display_scale.h"
 #include "runtime/common/input.h"
 #include "runtime/fltk/cover_windows.h"
@@ -157,14 +158,8 @@ void FltkPlatform::cover_other_monitors(FltkWindow& saver) {
 
 void FltkPlatform::monitors_changed() {
     const std::vector<PixelRect> all = monitors();
-    const PixelRect& primary = all.front();
-    covered_->follow_screen(primary);
-    // A monitor that shows only what the primary one shows (a mirror) needs no
-    // cover, which would hide the saver.
-    std::vector<PixelRect> others;
-    for (auto m = all.begin() + 1; m != all.end(); ++m)
-        if (rt::intersection(*m, primary) != *m) others.push_back(*m);
-    covers_->cover(others);
+    covered_->follow_screen(all.front());
+    covers_->cover(rt::cover_areas(all));
 }
 
 // Called by FLTK with every X event before it handles it; 0 lets FLTK go on.

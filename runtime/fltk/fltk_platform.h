@@ -13,9 +13,10 @@
 //
 // On the screen everything is drawn at the display's scale, from Xft.dpi
 // (x_dpi.h): the program sees a screen of the primary monitor's size divided
-// by it. The saver window covers the primary monitor (x_monitors.h), and a black
-// cover window each other monitor (cover_windows.h); when the server reports
-// that its monitors changed, the saver window and the covers follow at once.
+// by it. The saver window covers the primary monitor (x_monitors.h), and black
+// cover windows what the other monitors show beside it (cover_windows.h); when
+// the server reports that its monitors changed, the saver window and the
+// covers follow at once.
 // The front end may ask for another place instead (SaverPlace): a window
 // another program made, or a normal window of its own; neither gets covers.
 //
