@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 
 #include "runtime/common/cover_areas.h"
@@ -30,18 +31,21 @@ constexpr double kForever = 1e20;   // what Fl::wait takes as "no time limit"
 void say_nothing(const char*, ...) {}
 [[noreturn]] void end_quietly(const char*, ...) { std::_Exit(1); }
 
-// `display`: already open; null: FLTK opens $DISPLAY.
-void open_display(Display* display = nullptr) {
+// Opens $DISPLAY, or ends the program saying it cannot (x_errors.h).
+void open_display() {
     if (fl_display) return;
-    // The program reports nothing; FLTK's fatal errors (no display, a lost X
-    // connection) end it quietly instead of printing and exiting through exit().
+    // The program reports nothing of its own; what FLTK would print, or end
+    // with through exit(), is kept quiet. The display and its connection are
+    // x_errors.h's to report.
     Fl::warning = say_nothing;
     Fl::error = say_nothing;
     Fl::fatal = end_quietly;
-    if (display)
-        fl_open_display(display);
-    else
-        fl_open_display();
+    // What fl_open_display() does before it opens the display itself: the
+    // keyboard's input method follows the user's locale.
+    std::setlocale(LC_CTYPE, "");
+    XSetLocaleModifiers("@im=");
+    fl_open_display(open_display_or_end());
+    end_on_lost_connection();
 }
 
 // Gives a shown window the keyboard focus, as showing a window on the desktop
@@ -114,9 +118,9 @@ int FltkPlatform::display_scale() const {
 
 std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     if (own_window_) {
-        // A hack says why it cannot start, and what went wrong in X.
-        open_display(open_display_or_end());
-        end_on_any_x_error();   // replaces FLTK's handlers, which only warn
+        // A hack says what went wrong in X.
+        open_display();
+        end_on_any_x_error();
     }
     copies_.join();   // a copy with a window counts for the copies after it
     return std::make_unique<FltkWindow>(*this, loop_, layout, sink, saver_screen(), display_scale(), own_window_);

@@ -22,8 +22,9 @@
 //
 // The X display is opened only when the program first asks for the screen or a
 // window, so command lines that open nothing never touch X. X errors are not
-// reported; losing the X connection ends the program (status 1). In another
-// place, X errors end the program as x_errors.h says.
+// reported; a display that cannot be opened and a lost X connection end the
+// program with a message naming the display (status 1). In another place, X
+// errors end the program as x_errors.h says.
 #pragma once
 
 #include <memory>

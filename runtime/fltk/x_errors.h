@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
-// How kestro ends on X errors when it runs as a hack, in place of Xlib's
-// default (print, then exit(1) through atexit handlers) and FLTK's (print a
-// warning and carry on drawing into whatever failed).
+// How kestro ends on X errors, in place of Xlib's default (print, then
+// exit(1) through atexit handlers) and FLTK's (print a warning and carry on
+// drawing into whatever failed, or end without a word on a lost connection).
 //
+// The saver and the dialog let X errors pass, as the program reports nothing
+// of its own; but a display that cannot be opened, or a connection lost, ends
+// them with one line on standard error naming the display, and status 1.
+//
+// As a hack:
 // A hack draws into a window that belongs to someone else, who may destroy it
 // at any moment: the xscreensaver daemon when it unblanks, the settings
 // program when its preview changes. Then the hack's work is over, and it ends
@@ -25,6 +30,10 @@ namespace kestro::fltk {
 
 // Opens $DISPLAY, or ends the program with a message saying it cannot.
 Display* open_display_or_end();
+
+// From now on X errors pass unreported, and a lost connection ends the
+// program with a message and 1.
+void end_on_lost_connection();
 
 // From now on, BadWindow and BadDrawable on `host` end the program with 0;
 // every other error, and a lost connection, with a message and 1.

@@ -45,6 +45,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{"not_utf8", {"/s\xff\xfe", "\xc3\x28"}}),
     printable);
 
+// "/s" and "/c" where there is no X server: one line naming the display, and status 1.
+struct NoServer {
+    const char* name;
+    std::optional<std::string> display;   // empty: DISPLAY unset
+    const char* said;
+    friend void PrintTo(const NoServer& n, std::ostream* os) { *os << n.name; }
+};
+
+class NoServerTest : public ::testing::TestWithParam<std::tuple<NoServer, const char*>> {};
+
+TEST_P(NoServerTest, SaysWhichDisplayAndEndsWithStatus1) {
+    const auto& [server, command] = GetParam();
+    TempDir dir;
+    std::vector<std::string> env = Xvfb::base_env();
+    env.push_back("XDG_RUNTIME_DIR=" + dir.path());
+    if (server.display) env.push_back("DISPLAY=" + *server.display);
+    Process kestro({kestro_path(), command}, env, dir.path() + "/stderr");
+    const auto status = kestro.wait_for(5);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+    EXPECT_EQ(file_lines(dir.path() + "/stderr"), std::vector<std::string>{std::string("kestro: ") + server.said});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NoServerTest,
+    ::testing::Combine(
+        ::testing::Values(NoServer{"unset", std::nullopt, "cannot open the display: $DISPLAY is not set"},
+                          NoServer{"nobody_there", ":65000", "cannot open the display \":65000\""}),
+        ::testing::Values("/s", "/c")),
+    [](const auto& p) {
+        return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) == std::string("/s") ? "_saver" : "_dialog");
+    });
+
 // A saver running on a private server, and room for more copies beside it.
 class OtherCopyTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include <utility>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 
@@ -49,12 +50,16 @@ std::vector<char*> c_strings(const std::vector<std::string>& strings) {
     return out;
 }
 
-int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdout_fd) {
+int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdout_fd,
+          const std::string& stderr_path) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (stdout_fd < 0) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (stderr_path.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     // Start with no signal blocked and every signal at its default action.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -76,8 +81,9 @@ int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
 
 }  // namespace
 
-Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env)
-    : pid_(spawn(argv, env, -1)) {}
+Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                 const std::string& stderr_path)
+    : pid_(spawn(argv, env, -1, stderr_path)) {}
 
 Process::Process(Process&& other) noexcept : pid_(std::exchange(other.pid_, -1)), status_(other.status_) {}
 
@@ -122,9 +128,7 @@ Box non_black_box(const Image& image) { return non_black_box(image, {0, 0, image
 
 // ---- Xvfb ------------------------------------------------------------------------
 
-namespace {
-
-std::vector<std::string> base_env() {
+std::vector<std::string> Xvfb::base_env() {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string s = *e;
@@ -133,6 +137,8 @@ std::vector<std::string> base_env() {
     }
     return env;
 }
+
+namespace {
 
 std::string read_line(int fd, double seconds) {
     std::string line;
@@ -348,10 +354,18 @@ std::string kestro_path() {
     return other && *other ? other : KESTRO_BIN;
 }
 
-Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const std::string& runtime_dir) {
+Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const std::string& runtime_dir,
+                     const std::string& stderr_path) {
     std::vector<std::string> argv{kestro_path()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return Process(argv, x.env(runtime_dir));
+    return Process(argv, x.env(runtime_dir), stderr_path);
+}
+
+std::vector<std::string> file_lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace kestro::e2e
