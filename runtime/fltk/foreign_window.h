@@ -15,7 +15,8 @@
 //
 // Ends the program as x_errors.h says: quietly with status 0 when the window
 // goes away, with a message and status 1 on any other X error, when the
-// display cannot be opened or the window cannot be drawn on. The sprites are
+// display cannot be opened, the window is not there to begin with or cannot be
+// drawn on. The sprites are
 // drawn straight into the window by an XBlitter (its limits apply: TrueColor
 // visuals only, partial transparency through a one-bit mask); the scene paints
 // each pixel of an opaque sprite once, so the window never shows a sprite's

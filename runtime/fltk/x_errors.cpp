@@ -35,6 +35,12 @@ std::string describe(Display* d, const XErrorEvent& e) {
 
 int let_pass(Display*, XErrorEvent*) { return 0; }
 
+bool request_failed = false;
+int note_failure(Display*, XErrorEvent*) {
+    request_failed = true;
+    return 0;
+}
+
 int on_error(Display* d, XErrorEvent* e) {
     if (host_gone(*e)) std::_Exit(0);
     end_with_message("X error: " + describe(d, *e));
@@ -64,6 +70,16 @@ Display* open_display_or_end() {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) end_with_message("cannot open the display: $DISPLAY is not set");
     end_with_message("cannot open the display " + rt::quoted(XDisplayName(nullptr)));
+}
+
+bool window_exists(Display* display, Window window) {
+    XSync(display, False);   // an earlier request's error is not this one's
+    const auto previous = XSetErrorHandler(note_failure);
+    request_failed = false;
+    XWindowAttributes attrs{};
+    const Status got = XGetWindowAttributes(display, window, &attrs);   // a round trip
+    XSetErrorHandler(previous);
+    return got && !request_failed;
 }
 
 void end_on_lost_connection() {
