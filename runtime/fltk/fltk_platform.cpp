@@ -106,12 +106,15 @@ PixelRect FltkPlatform::saver_screen() const {
     return monitors().front();
 }
 
-// The xscreensaver daemon's window and an own window are drawn pixel for pixel.
+// The display's Xft.dpi, on the saver's screen as it is at the start: the
+// primary monitor, or the window another program lent (the daemon's full
+// screen, a settings program's small preview). An own window, a preview of
+// the size the hack chose, is drawn pixel for pixel.
 int FltkPlatform::display_scale() const {
-    if (host_ || own_window_) return 1;
+    if (own_window_) return 1;
     if (!scale_) {
-        open_display();
-        scale_ = rt::scale_for_dpi(xft_dpi(fl_display));
+        const PixelRect screen = saver_screen();   // opens the display
+        scale_ = rt::display_scale(xft_dpi(host_ ? host_->display() : fl_display), screen.w, screen.h);
     }
     return *scale_;
 }

@@ -11,9 +11,10 @@
 // window), the sleep is a poll on the X connections alone, with FLTK called
 // only for events.
 //
-// On the screen everything is drawn at the display's scale, from Xft.dpi
-// (x_dpi.h): the program sees a screen of the primary monitor's size divided
-// by it. The saver window covers the primary monitor (x_monitors.h), and black
+// Everything is drawn at the display's scale, from Xft.dpi (x_dpi.h) and the
+// size of the saver's screen (runtime/common/display_scale.h): the program
+// sees a screen of the primary monitor's size, or of the window lent to it,
+// divided by it. The saver window covers the primary monitor (x_monitors.h), and black
 // cover windows what the other monitors show beside it (cover_windows.h); when
 // the server reports that its monitors changed, the saver window and the
 // covers follow at once.
@@ -77,7 +78,8 @@ public:
 private:
     // The saver's screen, in pixels: the primary monitor or the window it shows in.
     rt::PixelRect saver_screen() const;
-    // Device pixels per logical pixel: from Xft.dpi (x_dpi.h) on the screen, 1 elsewhere.
+    // Device pixels per logical pixel: from Xft.dpi (x_dpi.h) and the saver's
+    // screen (display_scale.h), read once; 1 in a window of its own.
     int display_scale() const;
     // Covers the other monitors while `saver` shows, and follows their changes.
     void cover_other_monitors(FltkWindow& saver);

@@ -54,6 +54,7 @@ public:
     // The saver's monitor changed: a maximized window moves onto it and takes its size.
     void follow_screen(PixelRect screen);
     bool own_window() const { return own_; }
+    int scale() const { return scale_; }
 
     LayoutWindow& native() { return *native_; }
     rt::SpriteScene& scene() { return scene_; }

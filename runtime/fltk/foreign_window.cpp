@@ -119,13 +119,14 @@ void ForeignWindow::resized(int width, int height) {
     height_ = height;
     if (!shown_) return;
     shown_->set_screen(area());
-    shown_->scene().damage(area());
+    shown_->scene().damage(rt::covering(area(), blitter_->scale()));
 }
 
 void ForeignWindow::show(FltkWindow& window) {
     shown_ = &window;
+    blitter_->set_scale(window.scale());
     window.set_screen(area());
-    window.scene().damage(area());
+    window.scene().damage(rt::covering(area(), blitter_->scale()));
     window.scene().prepare(*blitter_);
     draw_changes(window);
 }
