@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>   // program_invocation_short_name
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 
 #include "runtime/common/cover_areas.h"
@@ -125,6 +127,7 @@ std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& la
         open_display();
         end_on_any_x_error();
     }
+    loaded_window_ = true;
     copies_.join();   // a copy with a window counts for the copies after it
     return std::make_unique<FltkWindow>(*this, loop_, layout, sink, saver_screen(), display_scale(), own_window_);
 }
@@ -148,8 +151,10 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
         rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
     } else {
         if (Fl_RGB_Image* pointer = w.pointer()) native.cursor(pointer, 0, 0);
-        if (w.layout().state == rt::WindowState::maximized) cover_other_monitors(w);
+        const bool saver = w.layout().state == rt::WindowState::maximized;
+        if (saver) cover_other_monitors(w);
         take_focus(native);
+        if (saver) native.hold_keyboard();   // after the focus, so the grab moves none
     }
     if (style == rt::ShowStyle::modeless) return;
     loop_.run_until([&native] { return !native.shown(); });
@@ -181,7 +186,11 @@ rt::Counts FltkPlatform::now() const {
         .count();
 }
 
-void FltkPlatform::end_program(rt::EndCause) { std::_Exit(0); }
+void FltkPlatform::end_program(rt::EndCause cause) {
+    if (cause == rt::EndCause::no_window && !loaded_window_ && !nothing_opens_.empty())
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, nothing_opens_.c_str());
+    std::_Exit(0);
+}
 
 void FltkPlatform::run() {
     const auto program = rt::make_program(*this);
@@ -210,6 +219,7 @@ void FltkPlatform::draw() {
             host_->draw_changes(window);
         } else {
             window.map_again_if_unmapped();
+            window.take_keyboard_if_wanted();
             window.draw_changes();
         }
     }

@@ -74,6 +74,9 @@ public:
 
     // Makes the program and runs Main, then the loop for as long as the program lives.
     [[noreturn]] void run();
+    // `line` goes to standard error, after the program's name, when the
+    // program ends having opened no window and asked for none.
+    void say_when_nothing_opens(std::string line) { nothing_opens_ = std::move(line); }
 
 private:
     // The saver's screen, in pixels: the primary monitor or the window it shows in.
@@ -100,6 +103,8 @@ private:
     std::unique_ptr<ForeignWindow> host_;
     std::optional<OwnWindow> own_window_;
     mutable std::optional<int> scale_;   // read once, on first use
+    std::string nothing_opens_;
+    bool loaded_window_ = false;
     FltkWindow* covered_ = nullptr;   // the saver window the covers go with
     std::unique_ptr<CoverWindows> covers_;
 };

@@ -2,6 +2,7 @@
 #include "tests/e2e_linux/harness.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <X11/extensions/Xfixes.h>
 #include <poll.h>
@@ -343,6 +344,28 @@ Image Xvfb::screenshot(const std::string& png_path) {
     if (!data) throw std::runtime_error("cannot read " + png_path);
     image.rgba.assign(data, data + std::size_t(image.width * image.height) * 4);
     stbi_image_free(data);
+    return image;
+}
+
+Image Xvfb::capture() {
+    const Window root = DefaultRootWindow(display_);
+    XImage* x = XGetImage(display_, root, 0, 0, unsigned(width_), unsigned(height_), AllPlanes, ZPixmap);
+    if (!x) throw std::runtime_error("XGetImage failed");
+    Image image;
+    image.width = width_;
+    image.height = height_;
+    image.rgba.resize(std::size_t(width_) * std::size_t(height_) * 4);
+    // A TrueColor visual of depth 24: each pixel is 0xRRGGBB in its masks.
+    for (int y = 0; y < height_; ++y)
+        for (int x_at = 0; x_at < width_; ++x_at) {
+            const unsigned long p = XGetPixel(x, x_at, y);
+            std::uint8_t* out = &image.rgba[(std::size_t(y) * std::size_t(width_) + std::size_t(x_at)) * 4];
+            out[0] = std::uint8_t(p >> 16);
+            out[1] = std::uint8_t(p >> 8);
+            out[2] = std::uint8_t(p);
+            out[3] = 255;
+        }
+    XDestroyImage(x);
     return image;
 }
 

@@ -115,6 +115,9 @@ public:
     int run(const std::vector<std::string>& argv);
     // A screenshot of the whole screen by `import`, kept as `png_path` and decoded.
     Image screenshot(const std::string& png_path);
+    // The whole screen as the server has it, read straight off the test's own
+    // connection: what `import` shows, without a file, for many looks at a large screen.
+    Image capture();
     // Hides `window` by `hide` (unmapping it, say) from a connection of the
     // test's own, which also watches it; true once it was hidden and then
     // mapped again, within `seconds`. A saver maps its window again after

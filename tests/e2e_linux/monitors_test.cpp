@@ -117,7 +117,7 @@ TEST_P(CoverTest, EveryMonitorIsCoveredAndTheFigureStaysOnThePrimary) {
     // until the banner has gone and ten more after it.
     int looks_after_banner = 0;
     for (int look = 0; look < 200 && looks_after_banner <= 10; ++look) {
-        const Image s = shot("look");
+        const Image s = x_->capture();
         for (const Box& m : layout.monitors) {
             ASSERT_EQ(count_pixels(s, m, red), 0) << "desktop on the monitor at " << m.x << "," << m.y << ", look " << look;
             const Box drawn = non_black_box(s, m);
@@ -177,6 +177,21 @@ TEST_P(CoverInputTest, ThreeLeaveItRunningAndFocusedAndAFourthEndsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CoverInputTest, ::testing::Values("move", "click"),
                          [](const auto& p) { return std::string(p.param); });
+
+// With the pointer over a cover and the focus taken by another client, keys
+// still reach the saver, which holds the keyboard.
+TEST_F(OnMonitors, KeysWithThePointerOverACoverAndTheFocusElsewhereEndIt) {
+    start(kSideBySide);
+    ASSERT_EQ(x_->run({"xdotool", "mousemove", std::to_string(kSecond.x + 100), "100"}), 0);
+    ASSERT_TRUE(eventually(5, [&] { return x_->input_focus() == saver_window_.id; }));
+    const Window other = x_->colour_window({kSecond.x + 700, 500, 20, 20}, 0x336699);
+    XSetInputFocus(x_->display(), other, RevertToParent, CurrentTime);
+    ASSERT_EQ(x_->input_focus(), other);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(x_->run({"xdotool", "key", "x"}), 0);
+    const auto status = saver_->wait_for(5);
+    ASSERT_TRUE(status) << "four keys did not end it";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
 
 // Xephyr changes its screen's size on request and tells its clients, as a
 // desktop does when a monitor is plugged in or set up anew. RandR monitors set
