@@ -63,7 +63,8 @@ TEST_F(ScaleTest, FigureAndBannerTwiceTheirHeightInCrispBlocks) {
         const Box lit = non_black_box(s);
         banner_seen = banner_seen || lit.h == banner;
         // After the banner: the figure alone, taller than any frame at 96 DPI.
-        if (banner_seen && lit.h <= kScale * kTallestFrame) {
+        // (Between the banner's leaving and the figure's first row, nothing may show.)
+        if (banner_seen && !lit.empty() && lit.h <= kScale * kTallestFrame) {
             EXPECT_GT(lit.h, kTallestFrame) << "the figure is not enlarged, look " << look;
             figure_seen = true;
         }
