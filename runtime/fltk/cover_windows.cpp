@@ -20,8 +20,9 @@ public:
     // Input goes to the saver; the event is taken either way, so FLTK does
     // nothing of its own with it (it raises a clicked window it was not given to).
     int handle(int event) override {
-        if (input_without_handler(event)) return 1;
+        if (input_without_handler(event) && event != FL_SHORTCUT) return 1;
         switch (event) {
+            case FL_SHORTCUT:   // a key FLTK had no focused widget for (layout_window.h)
             case FL_KEYBOARD:
             case FL_PUSH:
             case FL_MOVE:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Black windows over every monitor but the one the saver window is on, so no
-// monitor keeps showing the desktop while the saver runs.
+// Black windows over every part of the other monitors that the saver window's
+// monitor does not show (runtime/common/cover_areas.h), so no monitor keeps
+// showing the desktop while the saver runs, and none hides the saver.
 //
 // Each cover is an override-redirect window (no frame, above managed windows)
 // with the saver's blank pointer. It never takes the focus: nothing asks for

@@ -9,9 +9,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>   // program_invocation_short_name
 #include <chrono>
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 
+#include "runtime/common/cover_areas.h"
 #include "runtime/common/display_scale.h"
 #include "runtime/common/input.h"
 #include "runtime/fltk/cover_windows.h"
@@ -29,18 +33,21 @@ constexpr double kForever = 1e20;   // what Fl::wait takes as "no time limit"
 void say_nothing(const char*, ...) {}
 [[noreturn]] void end_quietly(const char*, ...) { std::_Exit(1); }
 
-// `display`: already open; null: FLTK opens $DISPLAY.
-void open_display(Display* display = nullptr) {
+// Opens $DISPLAY, or ends the program saying it cannot (x_errors.h).
+void open_display() {
     if (fl_display) return;
-    // The program reports nothing; FLTK's fatal errors (no display, a lost X
-    // connection) end it quietly instead of printing and exiting through exit().
+    // The program reports nothing of its own; what FLTK would print, or end
+    // with through exit(), is kept quiet. The display and its connection are
+    // x_errors.h's to report.
     Fl::warning = say_nothing;
     Fl::error = say_nothing;
     Fl::fatal = end_quietly;
-    if (display)
-        fl_open_display(display);
-    else
-        fl_open_display();
+    // What fl_open_display() does before it opens the display itself: the
+    // keyboard's input method follows the user's locale.
+    std::setlocale(LC_CTYPE, "");
+    XSetLocaleModifiers("@im=");
+    fl_open_display(open_display_or_end());
+    end_on_lost_connection();
 }
 
 // Gives a shown window the keyboard focus, as showing a window on the desktop
@@ -101,22 +108,26 @@ PixelRect FltkPlatform::saver_screen() const {
     return monitors().front();
 }
 
-// The xscreensaver daemon's window and an own window are drawn pixel for pixel.
+// The display's Xft.dpi, on the saver's screen as it is at the start: the
+// primary monitor, or the window another program lent (the daemon's full
+// screen, a settings program's small preview). An own window, a preview of
+// the size the hack chose, is drawn pixel for pixel.
 int FltkPlatform::display_scale() const {
-    if (host_ || own_window_) return 1;
+    if (own_window_) return 1;
     if (!scale_) {
-        open_display();
-        scale_ = rt::scale_for_dpi(xft_dpi(fl_display));
+        const PixelRect screen = saver_screen();   // opens the display
+        scale_ = rt::display_scale(xft_dpi(host_ ? host_->display() : fl_display), screen.w, screen.h);
     }
     return *scale_;
 }
 
 std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     if (own_window_) {
-        // A hack says why it cannot start, and what went wrong in X.
-        open_display(open_display_or_end());
-        end_on_any_x_error();   // replaces FLTK's handlers, which only warn
+        // A hack says what went wrong in X.
+        open_display();
+        end_on_any_x_error();
     }
+    loaded_window_ = true;
     copies_.join();   // a copy with a window counts for the copies after it
     return std::make_unique<FltkWindow>(*this, loop_, layout, sink, saver_screen(), display_scale(), own_window_);
 }
@@ -140,8 +151,10 @@ void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
         rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
     } else {
         if (Fl_RGB_Image* pointer = w.pointer()) native.cursor(pointer, 0, 0);
-        if (w.layout().state == rt::WindowState::maximized) cover_other_monitors(w);
+        const bool saver = w.layout().state == rt::WindowState::maximized;
+        if (saver) cover_other_monitors(w);
         take_focus(native);
+        if (saver) native.hold_keyboard();   // after the focus, so the grab moves none
     }
     if (style == rt::ShowStyle::modeless) return;
     loop_.run_until([&native] { return !native.shown(); });
@@ -157,14 +170,8 @@ void FltkPlatform::cover_other_monitors(FltkWindow& saver) {
 
 void FltkPlatform::monitors_changed() {
     const std::vector<PixelRect> all = monitors();
-    const PixelRect& primary = all.front();
-    covered_->follow_screen(primary);
-    // A monitor that shows only what the primary one shows (a mirror) needs no
-    // cover, which would hide the saver.
-    std::vector<PixelRect> others;
-    for (auto m = all.begin() + 1; m != all.end(); ++m)
-        if (rt::intersection(*m, primary) != *m) others.push_back(*m);
-    covers_->cover(others);
+    covered_->follow_screen(all.front());
+    covers_->cover(rt::cover_areas(all));
 }
 
 // Called by FLTK with every X event before it handles it; 0 lets FLTK go on.
@@ -179,7 +186,11 @@ rt::Counts FltkPlatform::now() const {
         .count();
 }
 
-void FltkPlatform::end_program(rt::EndCause) { std::_Exit(0); }
+void FltkPlatform::end_program(rt::EndCause cause) {
+    if (cause == rt::EndCause::no_window && !loaded_window_ && !nothing_opens_.empty())
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, nothing_opens_.c_str());
+    std::_Exit(0);
+}
 
 void FltkPlatform::run() {
     const auto program = rt::make_program(*this);
@@ -208,6 +219,7 @@ void FltkPlatform::draw() {
             host_->draw_changes(window);
         } else {
             window.map_again_if_unmapped();
+            window.take_keyboard_if_wanted();
             window.draw_changes();
         }
     }

@@ -11,18 +11,21 @@
 // window), the sleep is a poll on the X connections alone, with FLTK called
 // only for events.
 //
-// On the screen everything is drawn at the display's scale, from Xft.dpi
-// (x_dpi.h): the program sees a screen of the primary monitor's size divided
-// by it. The saver window covers the primary monitor (x_monitors.h), and a black
-// cover window each other monitor (cover_windows.h); when the server reports
-// that its monitors changed, the saver window and the covers follow at once.
+// Everything is drawn at the display's scale, from Xft.dpi (x_dpi.h) and the
+// size of the saver's screen (runtime/common/display_scale.h): the program
+// sees a screen of the primary monitor's size, or of the window lent to it,
+// divided by it. The saver window covers the primary monitor (x_monitors.h), and black
+// cover windows what the other monitors show beside it (cover_windows.h); when
+// the server reports that its monitors changed, the saver window and the
+// covers follow at once.
 // The front end may ask for another place instead (SaverPlace): a window
 // another program made, or a normal window of its own; neither gets covers.
 //
 // The X display is opened only when the program first asks for the screen or a
 // window, so command lines that open nothing never touch X. X errors are not
-// reported; losing the X connection ends the program (status 1). In another
-// place, X errors end the program as x_errors.h says.
+// reported; a display that cannot be opened and a lost X connection end the
+// program with a message naming the display (status 1). In another place, X
+// errors end the program as x_errors.h says.
 #pragma once
 
 #include <memory>
@@ -71,11 +74,15 @@ public:
 
     // Makes the program and runs Main, then the loop for as long as the program lives.
     [[noreturn]] void run();
+    // `line` goes to standard error, after the program's name, when the
+    // program ends having opened no window and asked for none.
+    void say_when_nothing_opens(std::string line) { nothing_opens_ = std::move(line); }
 
 private:
     // The saver's screen, in pixels: the primary monitor or the window it shows in.
     rt::PixelRect saver_screen() const;
-    // Device pixels per logical pixel: from Xft.dpi (x_dpi.h) on the screen, 1 elsewhere.
+    // Device pixels per logical pixel: from Xft.dpi (x_dpi.h) and the saver's
+    // screen (display_scale.h), read once; 1 in a window of its own.
     int display_scale() const;
     // Covers the other monitors while `saver` shows, and follows their changes.
     void cover_other_monitors(FltkWindow& saver);
@@ -96,6 +103,8 @@ private:
     std::unique_ptr<ForeignWindow> host_;
     std::optional<OwnWindow> own_window_;
     mutable std::optional<int> scale_;   // read once, on first use
+    std::string nothing_opens_;
+    bool loaded_window_ = false;
     FltkWindow* covered_ = nullptr;   // the saver window the covers go with
     std::unique_ptr<CoverWindows> covers_;
 };

@@ -123,4 +123,12 @@ void FltkWindow::map_again_if_unmapped() {
     native_->map_again();
 }
 
+void FltkWindow::take_keyboard_if_wanted() {
+    if (!native_->keyboard_wanted()) return;
+    const std::optional<rt::Counts> tick = next_tick();
+    if (tick && keyboard_tried_before_ == tick) return;
+    keyboard_tried_before_ = tick;
+    native_->take_keyboard();
+}
+
 }  // namespace kestro::fltk

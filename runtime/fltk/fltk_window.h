@@ -54,6 +54,7 @@ public:
     // The saver's monitor changed: a maximized window moves onto it and takes its size.
     void follow_screen(PixelRect screen);
     bool own_window() const { return own_; }
+    int scale() const { return scale_; }
 
     LayoutWindow& native() { return *native_; }
     rt::SpriteScene& scene() { return scene_; }
@@ -67,6 +68,9 @@ public:
     // Maps the native window again if another client unmapped it, at most once
     // per tick of the window's timers (every time, for a window without one).
     void map_again_if_unmapped();
+    // Tries again to take the keyboard that the window should hold, at most
+    // once per tick of its timers.
+    void take_keyboard_if_wanted();
 
 private:
     void build_widgets();
@@ -82,6 +86,7 @@ private:
     // next_tick() when the window was last mapped again: a tick has run since
     // only once it differs.
     std::optional<rt::Counts> mapped_again_before_;
+    std::optional<rt::Counts> keyboard_tried_before_;   // the same, for the keyboard
 };
 
 }  // namespace kestro::fltk

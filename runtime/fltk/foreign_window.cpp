@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/common/quoted.h"
 #include "runtime/fltk/fltk_window.h"
 #include "runtime/fltk/x_errors.h"
 
@@ -40,13 +41,16 @@ std::optional<unsigned long> parse_window_id(std::string_view text) {
 std::unique_ptr<ForeignWindow> ForeignWindow::open(std::optional<unsigned long> id) {
     Display* display = open_display_or_end();
     const Window window = id ? *id : RootWindow(display, DefaultScreen(display));
+    if (!window_exists(display, window))
+        end_with_message("there is no window " + hex(window) + " on the display " + rt::quoted(DisplayString(display)));
+    // Gone from now on, it is the daemon's way of ending the hack.
     end_on_x_errors(window);
     // Exposures to repaint, changes of size, and the window's end; no input,
     // which the daemon has. Asked for before the size is read, so no change
     // of size can fall between the two.
     XSelectInput(display, window, ExposureMask | StructureNotifyMask);
     XWindowAttributes attrs{};
-    // An id that names no window ends the program inside this call.
+    // A window gone since it was looked at ends the program inside this call.
     XGetWindowAttributes(display, window, &attrs);
     if (attrs.c_class != InputOutput)
         end_with_message("window " + hex(window) + " is input-only: nothing can be drawn into it");
@@ -115,13 +119,14 @@ void ForeignWindow::resized(int width, int height) {
     height_ = height;
     if (!shown_) return;
     shown_->set_screen(area());
-    shown_->scene().damage(area());
+    shown_->scene().damage(rt::covering(area(), blitter_->scale()));
 }
 
 void ForeignWindow::show(FltkWindow& window) {
     shown_ = &window;
+    blitter_->set_scale(window.scale());
     window.set_screen(area());
-    window.scene().damage(area());
+    window.scene().damage(rt::covering(area(), blitter_->scale()));
     window.scene().prepare(*blitter_);
     draw_changes(window);
 }

@@ -15,7 +15,8 @@
 //
 // Ends the program as x_errors.h says: quietly with status 0 when the window
 // goes away, with a message and status 1 on any other X error, when the
-// display cannot be opened or the window cannot be drawn on. The sprites are
+// display cannot be opened, the window is not there to begin with or cannot be
+// drawn on. The sprites are
 // drawn straight into the window by an XBlitter (its limits apply: TrueColor
 // visuals only, partial transparency through a one-bit mask); the scene paints
 // each pixel of an opaque sprite once, so the window never shows a sprite's
@@ -53,14 +54,15 @@ public:
     ForeignWindow& operator=(const ForeignWindow&) = delete;
 
     Window id() const { return id_; }
+    Display* display() const { return display_; }
     // The display's name as opened ("host:display.screen").
     std::string display_name() const;
     // The saver's screen: the whole window, from its own corner, as large as
     // the window is now.
     rt::PixelRect area() const { return {0, 0, width_, height_}; }
 
-    // Paints all of the window with `window`'s sprites, which it shows from now
-    // on; `window`'s screen follows the window's size from now on.
+    // Paints all of the window with `window`'s sprites, at its scale, which it
+    // shows from now on; `window`'s screen follows the window's size from now on.
     void show(FltkWindow& window);
     // Handles the events Xlib holds, without reading the connection.
     void pump();

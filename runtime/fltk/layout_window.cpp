@@ -28,9 +28,16 @@ void LayoutWindow::show() {
 }
 
 // Widgets see an event first; what none of them uses reaches the window's own
-// handlers, and input without a handler is taken silently.
+// handlers, and input without a handler is taken silently. A key that the
+// saver gets through its hold on the keyboard while the focus is elsewhere
+// comes as a shortcut (FLTK has no focused widget to give it to): for the
+// saver it is a key press like any other.
 int LayoutWindow::handle(int event) {
     const int used = Fl_Window::handle(event);
+    if (event == FL_SHORTCUT && wants_keyboard_ && !used) {
+        if (takes_input_) deliver(FL_KEYBOARD, false);
+        return 1;
+    }
     if (input_without_handler(event)) return 1;
     switch (event) {
         case FL_FOCUS:
@@ -55,6 +62,10 @@ int LayoutWindow::handle(int event) {
 // Through the same entry as the window's own input, so the pointer's last
 // place is one for the saver and its covers.
 void LayoutWindow::input_from_cover(int event) {
+    if (event == FL_SHORTCUT) {
+        if (!wants_keyboard_) return;
+        event = FL_KEYBOARD;
+    }
     if (takes_input_ && event != FL_FOCUS && event != FL_UNFOCUS) deliver(event, false);
 }
 
@@ -66,6 +77,7 @@ void LayoutWindow::unmapped() {
     // widget had it before the FocusOut arrives and so never reports the loss.
     focus(false);
     unmapped_ = true;
+    keyboard_held_ = false;   // a grab ends when its window is unmapped
 }
 
 void LayoutWindow::map_again() {
@@ -81,6 +93,21 @@ void LayoutWindow::mapped() {
     // Unmapping gave the focus back to the root window; no window manager
     // returns it to a window without a frame.
     XSetInputFocus(fl_display, fl_xid(this), RevertToParent, CurrentTime);
+    take_keyboard();
+}
+
+void LayoutWindow::hold_keyboard() {
+    wants_keyboard_ = true;
+    take_keyboard();
+}
+
+// Taken while the window has the focus, the grab moves no focus and so
+// reports no focus change. Keys go where they would without it when that is
+// one of this program's windows, else here.
+void LayoutWindow::take_keyboard() {
+    if (!wants_keyboard_ || !shown()) return;
+    keyboard_held_ = XGrabKeyboard(fl_display, fl_xid(this), True, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+                     GrabSuccess;
 }
 
 void LayoutWindow::deliver(int event, bool used) {

@@ -19,6 +19,13 @@
 // A framed window (the dialog) leaves that to the user and the window manager,
 // which unmaps it to minimise it.
 //
+// The saver also holds the keyboard (an active grab, as a screen saver does),
+// so every key reaches it whoever has the focus: a compositor's X server
+// (Xwayland) gives an override-redirect window no keyboard focus of its own,
+// and another client may take the focus from it. A grab that another client
+// holds already is tried again by the platform (take_keyboard), and taken
+// again when the window is mapped again, as unmapping ends it.
+//
 // The window has no back buffer: FLTK's double-buffered window copies through
 // an off-screen image of the whole window, and under Xvfb that made the X
 // server's cost of every step grow with the screen. Drawing straight to the
@@ -60,15 +67,22 @@ public:
     // From now on no key, button, pointer or focus event reaches the handlers.
     void take_no_input() { takes_input_ = false; }
     int handle(int event) override;
-    // A key press, click or pointer move on a cover window (cover_windows.h),
-    // counted as if it were on this window.
+    // A key press (or a key that comes as a shortcut), click or pointer move
+    // on a cover window (cover_windows.h), counted as if it were on this window.
     void input_from_cover(int event);
     void draw() override;
     // Whether another client unmapped the window and it is not mapped again yet.
     bool unmapped_by_another() const { return unmapped_; }
-    // Maps the window again, if another client unmapped it; the focus follows
-    // once it is mapped.
+    // Maps the window again, if another client unmapped it; the focus and the
+    // keyboard follow once it is mapped.
     void map_again();
+    // From now on the window holds the keyboard whenever it is mapped; tries
+    // to take it now.
+    void hold_keyboard();
+    // Whether it should hold the keyboard but does not (another client has it).
+    bool keyboard_wanted() const { return wants_keyboard_ && !keyboard_held_ && !unmapped_; }
+    // Tries to take the keyboard.
+    void take_keyboard();
 
 private:
     void deliver(int event, bool used);
@@ -85,6 +99,8 @@ private:
     rt::PointerPlace pointer_;   // on the root window
     bool unmapped_ = false;
     bool mapping_again_ = false;
+    bool wants_keyboard_ = false;
+    bool keyboard_held_ = false;
 };
 
 }  // namespace kestro::fltk

@@ -7,16 +7,28 @@
 // per-user lock (single_copy.h) then. The program ends at once on the end it
 // asks for, on SIGTERM, SIGINT or SIGHUP (their default action: no handler
 // runs, so nothing can hang), and when the X connection is lost.
+//
+// For a person at a terminal, --help and -h print the usage, and any other
+// command line that opens nothing says in one line how to start it
+// (kestro_usage.h); neither touches the display.
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "runtime/fltk/end_signals.h"
 #include "runtime/fltk/fltk_platform.h"
+#include "runtime/fltk/kestro_usage.h"
 #include "runtime/fltk/single_copy.h"
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (kestro::fltk::asks_for_usage(args)) {
+        std::fputs(kestro::fltk::kKestroUsage, stdout);
+        return 0;
+    }
     kestro::fltk::default_end_signals();
     kestro::fltk::SingleCopy lock(kestro::fltk::LockPlaces::from_environment());
-    kestro::fltk::FltkPlatform platform(std::vector<std::string>(argv + 1, argv + argc), lock);
+    kestro::fltk::FltkPlatform platform(args, lock);
+    platform.say_when_nothing_opens(kestro::fltk::kHowToStart);
     platform.run();
 }

@@ -2,6 +2,7 @@
 #include "runtime/fltk/x_errors.h"
 
 #include <cerrno>   // program_invocation_short_name
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,6 +33,14 @@ std::string describe(Display* d, const XErrorEvent& e) {
     return text;
 }
 
+int let_pass(Display*, XErrorEvent*) { return 0; }
+
+bool request_failed = false;
+int note_failure(Display*, XErrorEvent*) {
+    request_failed = true;
+    return 0;
+}
+
 int on_error(Display* d, XErrorEvent* e) {
     if (host_gone(*e)) std::_Exit(0);
     end_with_message("X error: " + describe(d, *e));
@@ -39,6 +48,13 @@ int on_error(Display* d, XErrorEvent* e) {
 
 int on_lost_connection(Display* d) {
     end_with_message("lost the connection to the X server " + rt::quoted(DisplayString(d)));
+}
+
+// A write to an X server that has gone raises SIGPIPE, which would end the
+// program silently before Xlib could report the loss.
+void report_lost_connection() {
+    std::signal(SIGPIPE, SIG_IGN);
+    XSetIOErrorHandler(on_lost_connection);
 }
 
 }  // namespace
@@ -50,14 +66,31 @@ void end_with_message(const std::string& message) {
 
 Display* open_display_or_end() {
     Display* display = XOpenDisplay(nullptr);
-    if (!display) end_with_message("cannot open the display " + rt::quoted(XDisplayName(nullptr)));
-    return display;
+    if (display) return display;
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) end_with_message("cannot open the display: $DISPLAY is not set");
+    end_with_message("cannot open the display " + rt::quoted(XDisplayName(nullptr)));
+}
+
+bool window_exists(Display* display, Window window) {
+    XSync(display, False);   // an earlier request's error is not this one's
+    const auto previous = XSetErrorHandler(note_failure);
+    request_failed = false;
+    XWindowAttributes attrs{};
+    const Status got = XGetWindowAttributes(display, window, &attrs);   // a round trip
+    XSetErrorHandler(previous);
+    return got && !request_failed;
+}
+
+void end_on_lost_connection() {
+    XSetErrorHandler(let_pass);
+    report_lost_connection();
 }
 
 void end_on_x_errors(Window host) {
     host_window = host;
     XSetErrorHandler(on_error);
-    XSetIOErrorHandler(on_lost_connection);
+    report_lost_connection();
 }
 
 }  // namespace kestro::fltk

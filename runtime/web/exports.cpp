@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/common/display_scale.h"
 #include "runtime/sim/sim_options.h"
 #include "runtime/web/host_lines.h"
 #include "runtime/web/virtual_clock.h"
@@ -108,6 +109,12 @@ KESTRO_EXPORT(kestro_read_options) int kestro_read_options() {
     }
     options = parsed.options;
     return 0;
+}
+
+// The display's scale (display_scale.h), the one rule of every binding: for
+// the page's devicePixelRatio, on a viewport of this many device pixels.
+KESTRO_EXPORT(kestro_display_scale) int kestro_display_scale(double ratio, int width, int height) {
+    return kestro::rt::display_scale(ratio * kestro::rt::kBaseDpi, width, height);
 }
 
 // The screen the options read last give, in pixels.

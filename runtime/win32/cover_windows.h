@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Black windows over every monitor but the primary one, which the saver
-// window covers, so no monitor keeps showing the desktop while it runs.
+// Black windows over every part of the other monitors that the primary one,
+// which the saver window covers, does not show (runtime/common/cover_areas.h),
+// so no monitor keeps showing the desktop while it runs, and none hides the
+// saver.
 //
 // A cover is a top-most popup that is never activated (WS_EX_NOACTIVATE, and
 // a click asks for no activation either), so it takes neither the focus nor

@@ -20,6 +20,16 @@ UINT system_dpi() {
     return UINT(dpi);
 }
 
+// The rule takes the monitor's size too (display_scale.h).
+int scale_on(HMONITOR monitor, UINT dpi) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(monitor, &info))
+        info.rcMonitor = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT& r = info.rcMonitor;
+    return rt::display_scale(dpi, int(r.right - r.left), int(r.bottom - r.top));
+}
+
 }  // namespace
 
 int monitor_scale(HMONITOR monitor) {
@@ -28,8 +38,10 @@ int monitor_scale(HMONITOR monitor) {
     constexpr int kEffectiveDpi = 0;   // MDT_EFFECTIVE_DPI: the DPI the user set for the monitor
     UINT x = 0, y = 0;
     if (!get_dpi_for_monitor || get_dpi_for_monitor(monitor, kEffectiveDpi, &x, &y) != S_OK) x = system_dpi();
-    return rt::scale_for_dpi(x);
+    return scale_on(monitor, x);
 }
+
+int scale_at(UINT dpi, const RECT& window) { return scale_on(MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), dpi); }
 
 int primary_scale() { return monitor_scale(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
 

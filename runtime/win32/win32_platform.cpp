@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "runtime/common/cover_areas.h"
 #include "runtime/common/pixels.h"
 #include "runtime/win32/dpi.h"
 #include "runtime/win32/monitors.h"
@@ -66,17 +67,12 @@ void Win32Platform::cover_other_monitors(Win32Window& saver) {
 void Win32Platform::displays_changed() {
     if (!covered_ || !covered_->open()) return;
     const std::vector<RECT> all = display_monitors();
-    const RECT& primary = all.front();
-    // A monitor that shows only what the primary one shows (a mirror) needs no
-    // cover, which would hide the saver.
-    std::vector<RECT> others;
-    for (auto m = all.begin() + 1; m != all.end(); ++m) {
-        RECT common{};
-        IntersectRect(&common, &*m, &primary);
-        if (!EqualRect(&common, &*m)) others.push_back(*m);
-    }
-    covers_->cover(others);
-    covered_->follow_primary(primary);
+    std::vector<rt::PixelRect> monitors;
+    for (const RECT& m : all) monitors.push_back({m.left, m.top, m.right - m.left, m.bottom - m.top});
+    std::vector<RECT> areas;
+    for (const rt::PixelRect& a : rt::cover_areas(monitors)) areas.push_back({a.x, a.y, a.right(), a.bottom()});
+    covers_->cover(areas);
+    covered_->follow_primary(all.front());
 }
 
 void Win32Platform::end_program(rt::EndCause) {

@@ -7,8 +7,9 @@
 // the armed deadline (wait_timer.h). The clock is QueryPerformanceCounter. A named mutex,
 // taken at start by every copy, tells whether another copy runs. Ending is
 // ExitProcess: nothing is flushed or closed first.
-// The saver window covers the primary monitor, and a black cover window each
-// other monitor (cover_windows.h); on WM_DISPLAYCHANGE both follow the monitors.
+// The saver window covers the primary monitor, and black cover windows what
+// the other monitors show beside it (cover_windows.h); on WM_DISPLAYCHANGE
+// both follow the monitors.
 // Everything is drawn at the primary monitor's scale (dpi.h): the program sees
 // a screen of its size divided by the scale.
 // Limits: one thread.

@@ -9,7 +9,7 @@
 // so the pointer's place is reported and only a new one counts (input.h).
 #include <windowsx.h>
 
-#include "runtime/common/display_scale.h"
+#include "runtime/win32/dpi.h"
 #include "runtime/win32/win32_platform.h"
 #include "runtime/win32/win32_window.h"
 
@@ -65,9 +65,11 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_DISPLAYCHANGE:   // monitors added, removed or set to another size
             platform_.displays_changed();
             break;
-        case WM_DPICHANGED:   // the user set another scale, or the window went to another monitor
-            rescale(rt::scale_for_dpi(LOWORD(wparam)), *reinterpret_cast<const RECT*>(lparam));
+        case WM_DPICHANGED: {   // the user set another scale, or the window went to another monitor
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
+            rescale(scale_at(LOWORD(wparam), suggested), suggested);
             return 0;
+        }
         default:
             return handle_input(message, wparam, lparam);
     }

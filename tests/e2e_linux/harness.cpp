@@ -3,6 +3,7 @@
 
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <X11/extensions/Xfixes.h>
 #include <poll.h>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 
@@ -50,12 +52,16 @@ std::vector<char*> c_strings(const std::vector<std::string>& strings) {
     return out;
 }
 
-int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdout_fd) {
+int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdout_fd,
+          const std::string& stderr_path) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (stdout_fd < 0) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (stderr_path.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     // Start with no signal blocked and every signal at its default action.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -77,8 +83,9 @@ int spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
 
 }  // namespace
 
-Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env)
-    : pid_(spawn(argv, env, -1)) {}
+Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                 const std::string& stderr_path)
+    : pid_(spawn(argv, env, -1, stderr_path)) {}
 
 Process::Process(Process&& other) noexcept : pid_(std::exchange(other.pid_, -1)), status_(other.status_) {}
 
@@ -126,9 +133,7 @@ Box non_black_box(const Image& image) { return non_black_box(image, {0, 0, image
 
 // ---- Xvfb ------------------------------------------------------------------------
 
-namespace {
-
-std::vector<std::string> base_env() {
+std::vector<std::string> Xvfb::base_env() {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string s = *e;
@@ -137,6 +142,8 @@ std::vector<std::string> base_env() {
     }
     return env;
 }
+
+namespace {
 
 std::string read_line(int fd, double seconds) {
     std::string line;
@@ -353,6 +360,28 @@ Image Xvfb::screenshot(const std::string& png_path) {
     return image;
 }
 
+Image Xvfb::capture() {
+    const Window root = DefaultRootWindow(display_);
+    XImage* x = XGetImage(display_, root, 0, 0, unsigned(width_), unsigned(height_), AllPlanes, ZPixmap);
+    if (!x) throw std::runtime_error("XGetImage failed");
+    Image image;
+    image.width = width_;
+    image.height = height_;
+    image.rgba.resize(std::size_t(width_) * std::size_t(height_) * 4);
+    // A TrueColor visual of depth 24: each pixel is 0xRRGGBB in its masks.
+    for (int y = 0; y < height_; ++y)
+        for (int x_at = 0; x_at < width_; ++x_at) {
+            const unsigned long p = XGetPixel(x, x_at, y);
+            std::uint8_t* out = &image.rgba[(std::size_t(y) * std::size_t(width_) + std::size_t(x_at)) * 4];
+            out[0] = std::uint8_t(p >> 16);
+            out[1] = std::uint8_t(p >> 8);
+            out[2] = std::uint8_t(p);
+            out[3] = 255;
+        }
+    XDestroyImage(x);
+    return image;
+}
+
 // ---- kestro --------------------------------------------------------------------
 
 // The kestro this build made, unless $KESTRO_BIN names another (an installed one).
@@ -361,10 +390,18 @@ std::string kestro_path() {
     return other && *other ? other : KESTRO_BIN;
 }
 
-Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const std::string& runtime_dir) {
+Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const std::string& runtime_dir,
+                     const std::string& stderr_path) {
     std::vector<std::string> argv{kestro_path()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return Process(argv, x.env(runtime_dir));
+    return Process(argv, x.env(runtime_dir), stderr_path);
+}
+
+std::vector<std::string> file_lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace kestro::e2e

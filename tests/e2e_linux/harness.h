@@ -34,10 +34,12 @@ private:
     std::string path_;
 };
 
-// A child process; killed and reaped at the end if still running.
+// A child process; killed and reaped at the end if still running. Its
+// standard error goes to `stderr_path` when one is given, else nowhere.
 class Process {
 public:
-    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& stderr_path = {});
     ~Process();
     Process(Process&& other) noexcept;
     Process(const Process&) = delete;
@@ -119,6 +121,9 @@ public:
     int run(const std::vector<std::string>& argv);
     // A screenshot of the whole screen by `import`, kept as `png_path` and decoded.
     Image screenshot(const std::string& png_path);
+    // The whole screen as the server has it, read straight off the test's own
+    // connection: what `import` shows, without a file, for many looks at a large screen.
+    Image capture();
     // Hides `window` by `hide` (unmapping it, say) from a connection of the
     // test's own, which also watches it; true once it was hidden and then
     // mapped again, within `seconds`. A saver maps its window again after
@@ -135,6 +140,8 @@ public:
 
     // Environment for a process on this display with its own runtime directory.
     std::vector<std::string> env(const std::string& runtime_dir) const;
+    // The test's environment without a display, a runtime directory or TMPDIR.
+    static std::vector<std::string> base_env();
 
 private:
     void connect(int server_fd);
@@ -149,8 +156,12 @@ private:
 
 // kestro, as built.
 std::string kestro_path();
-// kestro on `x` with these arguments, its lock kept in `runtime_dir`.
-Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const std::string& runtime_dir);
+// kestro on `x` with these arguments, its lock kept in `runtime_dir`, its
+// standard error in `stderr_path` if given.
+Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const std::string& runtime_dir,
+                     const std::string& stderr_path = {});
+// The lines of a file, without their newlines.
+std::vector<std::string> file_lines(const std::string& path);
 
 // Runs `probe` every 20 ms until it returns true or `seconds` have passed.
 template <typename Probe>

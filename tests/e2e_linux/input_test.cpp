@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The saver's input: three key presses, three clicks and three pointer moves
 // leave it running; one more of any kind ends it, and a held key's auto-repeat
-// counts. Motion to where the pointer already is does not count.
+// counts. Motion to where the pointer already is does not count. Keys reach it
+// whoever has the focus.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -89,6 +90,20 @@ TEST_F(InputTest, HeldKeyRepeatsUntilItEnds) {
     const auto status = saver_->wait_for(kEndCap);
     x_.run({"xdotool", "keyup", "x"});
     ASSERT_TRUE(status) << "a held key did not end it";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+// The saver holds the keyboard, as a saver does: another client that takes the
+// focus from it (as a compositor's X server that gives an override-redirect
+// window no focus would leave it) keeps no key from it.
+TEST_F(InputTest, KeysReachItWhoeverHasTheFocus) {
+    ASSERT_TRUE(eventually(kLookCap, [&] { return x_.input_focus() == window_; })) << "the saver never took the focus";
+    const Window other = x_.colour_window({0, 0, 20, 20}, 0x336699);
+    XSetInputFocus(x_.display(), other, RevertToParent, CurrentTime);
+    ASSERT_EQ(x_.input_focus(), other);
+    for (int i = 0; i < 4; ++i) send(kKey);
+    const auto status = saver_->wait_for(kEndCap);
+    ASSERT_TRUE(status) << "four keys did not end it";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// "/s" on two monitors of different sizes side by side, a 1024x768 primary and
-// an 800x600 to its right, over a red desktop window: the saver window takes
-// the primary, a black cover the other, no desktop pixel shows on either and
-// the figure stays on the primary; input over the cover counts as input on the
-// saver and takes no focus. The monitors come from RandR (monitors set on an
-// Xvfb) or from Xinerama (an Xephyr joining two screens). When the server's
-// screen changes while it runs, the saver window and the covers follow.
+// "/s" on several monitors over a red desktop window: the saver window takes
+// the primary, black covers the rest of the other monitors, no desktop pixel
+// shows on any and the figure stays on the primary, in full sight, whatever
+// the layout: side by side (a 1024x768 primary and an 800x600 to its right),
+// a larger projector mirroring the primary from the same corner, or a monitor
+// half over it. Input over a cover counts as input on the saver and takes no
+// focus. The monitors come from RandR (monitors set on an Xvfb) or from
+// Xinerama (an Xephyr joining two screens). When the server's screen changes
+// while it runs, the saver window and the covers follow.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -24,33 +26,59 @@ const Box kFrameSize = scenarios::box("saver", "largest_frame");   // the larges
 
 bool red(int r, int g, int b) { return r == 255 && g == 0 && b == 0; }
 
+bool meet(const Box& a, const Box& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool within(const Box& inner, const Box& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
 std::optional<WindowInfo> window_at(Xvfb& x, Box outer) {
     for (const WindowInfo& w : x.viewable_windows())
         if (w.outer == outer) return w;
     return std::nullopt;
 }
 
-// The two monitors, made by one kind of server.
+// Which kind of server makes the monitors.
 enum class Monitors { randr, xinerama };
 
-class OnTwoMonitors : public ::testing::Test {
+struct Layout {
+    const char* name;
+    Monitors server;
+    std::vector<Box> monitors;   // the primary first
+    int screen_w, screen_h;
+    std::size_t covers;          // how many cover windows it takes
+    friend void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }
+};
+
+const Layout kSideBySide{"RandR_side_by_side", Monitors::randr, {kPrimary, kSecond}, 1824, 768, 1};
+
+class OnMonitors : public ::testing::Test {
 protected:
-    void start(Monitors monitors) {
-        if (monitors == Monitors::randr) {
-            x_ = std::make_unique<Xvfb>(kPrimary.w + kSecond.w, kPrimary.h);
-            // The automatic monitor gives way to one on the output, the primary.
-            ASSERT_EQ(x_->run({"xrandr", "--setmonitor", "left", "1024/270x768/200+0+0", "screen"}), 0);
-            ASSERT_EQ(x_->run({"xrandr", "--setmonitor", "right", "800/210x600/160+1024+0", "none"}), 0);
+    void start(const Layout& layout) {
+        if (layout.server == Monitors::randr) {
+            x_ = std::make_unique<Xvfb>(layout.screen_w, layout.screen_h);
+            for (std::size_t i = 0; i < layout.monitors.size(); ++i) {
+                const Box& m = layout.monitors[i];
+                // The automatic monitor gives way to one on the output, the primary.
+                ASSERT_EQ(x_->run({"xrandr", "--setmonitor", "m" + std::to_string(i),
+                                   std::to_string(m.w) + "/270x" + std::to_string(m.h) + "/200+" +
+                                       std::to_string(m.x) + "+" + std::to_string(m.y),
+                                   i == 0 ? "screen" : "none"}),
+                          0);
+            }
             ASSERT_EQ(x_->run({"xrandr", "--output", "screen", "--primary"}), 0);
         } else {
-            host_ = std::make_unique<Xvfb>(kPrimary.w + kSecond.w, kPrimary.h);
+            host_ = std::make_unique<Xvfb>(layout.screen_w, layout.screen_h);
             x_ = std::make_unique<Xvfb>(
                 *host_, std::vector<std::string>{"-screen", "1024x768+0+0", "-screen", "800x600+1024+0", "+xinerama"});
         }
         x_->colour_window({0, 0, x_->width(), x_->height()}, kDesktopRed);
         saver_.emplace(start_kestro(*x_, {"/s"}, dir_.path()));
-        ASSERT_TRUE(x_->wait_for_windows(3, kWindowCap)) << "not a desktop, a saver and a cover";
-        const auto saver = window_at(*x_, kPrimary);
+        ASSERT_TRUE(x_->wait_for_windows(2 + layout.covers, kWindowCap)) << "not a desktop, a saver and the covers";
+        const auto saver = window_at(*x_, layout.monitors.front());
         ASSERT_TRUE(saver) << "no window on the primary monitor";
         saver_window_ = *saver;
     }
@@ -70,40 +98,54 @@ protected:
     WindowInfo saver_window_;
 };
 
-class CoverTest : public OnTwoMonitors, public ::testing::WithParamInterface<Monitors> {
+class CoverTest : public OnMonitors, public ::testing::WithParamInterface<Layout> {
 protected:
     void SetUp() override { start(GetParam()); }
 };
 
 TEST_P(CoverTest, EveryMonitorIsCoveredAndTheFigureStaysOnThePrimary) {
+    const Layout& layout = GetParam();
+    const Box primary = layout.monitors.front();
     EXPECT_TRUE(saver_window_.override_redirect);
-    const auto cover = window_at(*x_, kSecond);
-    ASSERT_TRUE(cover) << "no window on the second monitor";
-    EXPECT_TRUE(cover->override_redirect) << "a window manager would frame and place it";
+    for (const WindowInfo& w : x_->viewable_windows()) {
+        if (w.id == saver_window_.id || w.outer == Box{0, 0, x_->width(), x_->height()}) continue;   // the desktop
+        EXPECT_TRUE(w.override_redirect) << "a window manager would frame and place a cover";
+        EXPECT_FALSE(meet(w.outer, primary)) << "a cover over the primary monitor";
+    }
     EXPECT_TRUE(eventually(kLookCap, [&] { return x_->input_focus() == saver_window_.id; })) << "focus on " << x_->input_focus();
 
     // The banner's push to the right edge, then the first rows run: looks
     // until the banner has gone and ten more after it.
     int looks_after_banner = 0;
     for (int look = 0; look < 200 && looks_after_banner <= 10; ++look) {
-        const Image s = shot("look");
-        ASSERT_EQ(count_pixels(s, kPrimary, red), 0) << "desktop on the primary monitor, look " << look;
-        ASSERT_EQ(count_pixels(s, kSecond, red), 0) << "desktop on the second monitor, look " << look;
-        ASSERT_TRUE(non_black_box(s, kSecond).empty()) << "something drawn on the second monitor, look " << look;
-        const Box drawn = non_black_box(s, kPrimary);
+        const Image s = x_->capture();
+        for (const Box& m : layout.monitors) {
+            ASSERT_EQ(count_pixels(s, m, red), 0) << "desktop on the monitor at " << m.x << "," << m.y << ", look " << look;
+            const Box drawn = non_black_box(s, m);
+            ASSERT_TRUE(drawn.empty() || within(drawn, primary)) << "something drawn off the primary monitor, look " << look;
+        }
+        const Box drawn = non_black_box(s, primary);
         if (!drawn.empty() && drawn.w <= kFrameSize.w && drawn.h <= kFrameSize.h) ++looks_after_banner;
     }
     EXPECT_GT(looks_after_banner, 10) << "the figure never showed alone on the primary monitor";
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, CoverTest, ::testing::Values(Monitors::randr, Monitors::xinerama),
-                         [](const auto& p) { return std::string(p.param == Monitors::randr ? "RandR" : "Xinerama"); });
+// Mirrored and cloned layouts, as a laptop shown on a projector makes them:
+// the projector shows the figure where it mirrors the primary, and black
+// around it.
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, CoverTest,
+    ::testing::Values(kSideBySide,
+                      Layout{"Xinerama_side_by_side", Monitors::xinerama, {kPrimary, kSecond}, 1824, 768, 1},
+                      Layout{"RandR_projector_larger", Monitors::randr, {kPrimary, {0, 0, 2048, 1536}}, 2048, 1536, 2},
+                      Layout{"RandR_half_over", Monitors::randr, {kPrimary, {512, 0, 1024, 768}}, 1536, 768, 1}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // Only on the Xvfb: Xephyr moves its pointer onto the second of its screens
 // unreliably, whether by XTEST or by the host's pointer.
-class CoverInputTest : public OnTwoMonitors, public ::testing::WithParamInterface<const char*> {
+class CoverInputTest : public OnMonitors, public ::testing::WithParamInterface<const char*> {
 protected:
-    void SetUp() override { start(Monitors::randr); }
+    void SetUp() override { start(kSideBySide); }
 };
 
 TEST_P(CoverInputTest, ThreeLeaveItRunningAndFocusedAndAFourthEndsIt) {
@@ -136,6 +178,21 @@ TEST_P(CoverInputTest, ThreeLeaveItRunningAndFocusedAndAFourthEndsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CoverInputTest, ::testing::Values("move", "click"),
                          [](const auto& p) { return std::string(p.param); });
+
+// With the pointer over a cover and the focus taken by another client, keys
+// still reach the saver, which holds the keyboard.
+TEST_F(OnMonitors, KeysWithThePointerOverACoverAndTheFocusElsewhereEndIt) {
+    start(kSideBySide);
+    ASSERT_EQ(x_->run({"xdotool", "mousemove", std::to_string(kSecond.x + 100), "100"}), 0);
+    ASSERT_TRUE(eventually(kLookCap, [&] { return x_->input_focus() == saver_window_.id; }));
+    const Window other = x_->colour_window({kSecond.x + 700, 500, 20, 20}, 0x336699);
+    XSetInputFocus(x_->display(), other, RevertToParent, CurrentTime);
+    ASSERT_EQ(x_->input_focus(), other);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(x_->run({"xdotool", "key", "x"}), 0);
+    const auto status = saver_->wait_for(kEndCap);
+    ASSERT_TRUE(status) << "four keys did not end it";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
 
 // Xephyr changes its screen's size on request and tells its clients, as a
 // desktop does when a monitor is plugged in or set up anew. RandR monitors set

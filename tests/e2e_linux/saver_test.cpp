@@ -23,12 +23,13 @@ const Box kFrameSize = scenarios::box("saver", "largest_frame");   // the larges
 class SaverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saver_.emplace(start_kestro(x_, {"/s"}, dir_.path()));
+        saver_.emplace(start_kestro(x_, {"/s"}, dir_.path(), stderr_path()));
         ASSERT_TRUE(x_.wait_for_windows(1, kWindowCap)) << "no saver window";
         window_ = x_.viewable_windows().front();
     }
 
     Image shot(const std::string& name) { return x_.screenshot(dir_.path() + "/" + name + ".png"); }
+    std::string stderr_path() const { return dir_.path() + "/stderr"; }
 
     // Waits for a screenshot in which only something no larger than one frame
     // shows (the banner is hidden); the last one taken.
@@ -179,17 +180,14 @@ TEST_P(SaverSignalTest, EndsPromptlyWithoutCore) {
 INSTANTIATE_TEST_SUITE_P(Signals, SaverSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& param_info) { return std::string(sigabbrev_np(param_info.param)); });
 
-TEST_F(SaverTest, EndsPromptlyWhenTheXServerDies) {
+TEST_F(SaverTest, EndsPromptlyWhenTheXServerDiesSayingWhich) {
+    const std::string display = x_.display_name();
     x_.kill_server();
     const auto status = saver_->wait_for(kEndCap);
     ASSERT_TRUE(status) << "still running without its X server";
-    // Either ended by itself or by the broken pipe to the server; never a crash.
-    if (WIFSIGNALED(*status)) {
-        EXPECT_EQ(WTERMSIG(*status), SIGPIPE);
-    } else {
-        EXPECT_TRUE(WIFEXITED(*status));
-    }
-    EXPECT_FALSE(WIFSIGNALED(*status) && WCOREDUMP(*status));
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+    EXPECT_EQ(file_lines(stderr_path()),
+              std::vector<std::string>{"kestro: lost the connection to the X server \"" + display + "\""});
 }
 
 }  // namespace

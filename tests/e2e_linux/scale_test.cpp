@@ -2,7 +2,8 @@
 // On a screen of twice the density (Xft.dpi: 192 in the server's resource
 // database, as desktops set it) everything is drawn twice as large: the
 // pictures with each of their pixels a crisp 2x2 block, and the dialog, its
-// text and controls. What the blitter draws (the banner and every frame) is
+// text and controls, and an absurd density is held to what the monitor
+// holds. What the blitter draws (the banner and every frame) is
 // checked pixel for pixel in blitter_scale_test.cpp; here one look at the
 // running saver, once it shows the state the check is about: the figure
 // whole. (The banner shows for 1.7 s in every 64: a look on a loaded machine
@@ -110,6 +111,21 @@ TEST_F(ScaleTest, DialogIsTwiceItsSize) {
     const Box picture_area{doubled.x + 30, doubled.y + 300, 80, 120};   // around its picture, below the frame
     const Box figure = non_black_box(s, picture_area);
     EXPECT_GT(figure.h, kLargestFrame.h) << "the dialog's picture is not enlarged";
+}
+
+// A density out of all proportion to the monitor (a mistyped Xft.dpi) gives
+// the largest scale at which the screen still holds the least screen, 320x360
+// logical pixels: on 1024x768, twice. The dialog, Okay button and all, stays
+// on the monitor.
+TEST(AbsurdDensityTest, TheDialogStaysOnTheMonitor) {
+    TempDir dir;
+    Xvfb x(1024, 768);
+    ASSERT_EQ(x.run({"sh", "-c", "echo 'Xft.dpi: 9999' | xrdb -merge"}), 0);
+    Process dialog = start_kestro(x, {"/c"}, dir.path());
+    ASSERT_TRUE(x.wait_for_windows(1, kWindowCap)) << "no dialog";
+    const Box doubled{kScale * kDialogArea.x, kScale * kDialogArea.y, kScale * kDialogArea.w,
+                      kScale * kDialogArea.h};
+    EXPECT_EQ(x.viewable_windows().front().outer, doubled);
 }
 
 }  // namespace

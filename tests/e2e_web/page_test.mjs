@@ -153,12 +153,14 @@ describe('real clock', () => {
   });
 
   // High-density displays: the program's screen is the device size divided by
-  // the whole part of devicePixelRatio, and each picture pixel a block of
-  // scale x scale device pixels, nearest-neighbour.
+  // the whole part of devicePixelRatio, as far as it still holds the least
+  // screen of every binding (320x360, where the options dialog fits), and each
+  // picture pixel a block of scale x scale device pixels, nearest-neighbour.
   const densities = [
-    { ratio: 2, viewport: [400, 300], scale: 2, screen: [400, 300] },
-    { ratio: 3, viewport: [300, 200], scale: 3, screen: [300, 200] },
+    { ratio: 2, viewport: [400, 400], scale: 2, screen: [400, 400] },
+    { ratio: 3, viewport: [330, 370], scale: 3, screen: [330, 370] },
     { ratio: 1.5, viewport: [400, 300], scale: 1, screen: [600, 450] },
+    { ratio: 3, viewport: [400, 300], scale: 2, screen: [600, 450] },   // 300 < 360: not 3
   ];
   for (const { ratio, viewport: [width, height], scale, screen } of densities) {
     test(`at devicePixelRatio ${ratio} the program sees ${screen.join('x')} and each picture pixel is ` +
@@ -189,9 +191,10 @@ describe('real clock', () => {
   }
 
   test('a change of density while it runs (a zoom, another monitor) draws the canvas at the new scale', async () => {
-    const page = await open({ flags: ['trace'] }, { width: 400, height: 300, deviceScaleFactor: 1 });
+    const page = await open({ flags: ['trace'] }, { width: 400, height: 400, deviceScaleFactor: 1 });
     await pushing(page);
-    await page.setViewport({ width: 400, height: 300, deviceScaleFactor: 2 });
+    await page.setViewport({ width: 400, height: 400, deviceScaleFactor: 2 });
+    // The screen stays 400x400: the canvas holds it twice as large.
     await until(page, () => document.querySelector('canvas').width === 800);
     await pushing(page, (await page.evaluate(() => window.kestroTrace.length)) + 2);
     await hideOverlays(page);

@@ -3,7 +3,9 @@
 primary and an 800x600 to its right, over a red desktop: the saver window takes
 the primary, a black cover the other; no desktop pixel shows on either, the
 figure stays on the primary, and input over the cover counts once, as on the
-saver, without restarting it.
+saver, without restarting it. Mirrored on a larger projector from the same
+corner, the figure stays in sight on the primary, and the projector is black
+around it.
 
 The monitors are RandR monitors set on the Xvfb, which its Xinerama reports as
 two heads; Wine reads Xinerama's heads when told not to use XRandR.
@@ -96,6 +98,41 @@ class TwoMonitors(wine_harness.WineTestCase):
                 self.assertTrue(wine_harness.wait_until(lambda: proc.poll() is not None, wine_harness.END_CAP),
                                 f"a fourth {kind} over the cover did not end it")
                 self.assertEqual(proc.returncode, 0)
+
+
+class MirroredOnALargerProjector(wine_harness.WineTestCase):
+    """A laptop's 1024x768 primary mirrored on a 2048x1536 projector from the same
+    corner: the figure stays in sight on the primary, and the projector shows it
+    there and black around it (two covers, beside and below the primary)."""
+    screen = (2048, 1536)
+    registry = [(X11_DRIVER, "UseXRandR", "N", "REG_SZ")]
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.server.tool("xrandr", "--setmonitor", "small", "1024/270x768/200+0+0", "screen")
+        cls.server.tool("xrandr", "--setmonitor", "big", "2048/540x1536/400+0+0", "none")
+        cls.server.tool("xrandr", "--output", "screen", "--primary")
+        cls.server.tool("xsetroot", "-solid", "red")
+
+    def test_the_figure_stays_in_sight_on_the_primary(self):
+        self.start("/s", windows=3)   # the saver window and two covers
+        # Looks once the banner has gone: a cover may show a moment before it is painted.
+        self.assertTrue(wine_harness.wait_until(lambda: figure_alone(self.server.screenshot()), 30),
+                        "the figure never showed alone on the primary monitor")
+        projector = (0, 0) + self.screen
+        looks_after_banner = 0
+        for look in range(200):
+            if looks_after_banner > 10:
+                break
+            shot = self.server.screenshot(os.path.join(self.out_dir, "mirrored.png") if look == 0 else None)
+            self.assertEqual(shot.count(RED, projector), 0, f"desktop on the projector, look {look}")
+            box = shot.lit_box()
+            if box is not None:
+                self.assertLessEqual(box[0] + box[2], PRIMARY[2], f"something drawn off the primary, look {look}")
+                self.assertLessEqual(box[1] + box[3], PRIMARY[3], f"something drawn off the primary, look {look}")
+            looks_after_banner += figure_alone(shot)
+        self.assertGreater(looks_after_banner, 10, "the figure never showed alone on the primary monitor")
 
 
 class DisplayChange(unittest.TestCase):

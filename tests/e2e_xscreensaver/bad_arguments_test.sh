@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Command lines and window ids the hack must refuse. A wrong command line, an
-# id written wrongly, a display that is not there: a message on standard error
-# and status 1. A well-formed id of a window that is not there (any more) is
-# the daemon's window gone before the hack started: status 0, silently. In no
-# case does any window appear, nor for -help and -version, which answer on
-# standard output with status 0.
+# id written wrongly, a display that is not there, a well-formed id of a
+# window that is not there (any more) when the hack starts: a message on
+# standard error and status 1. (A window that goes while the hack runs is the
+# daemon's way to end it: window_vanishes.) In no case does any window appear,
+# nor for -help and -version, which answer on standard output with status 0.
 . "$(dirname "$0")/lib.sh"
 
 start_xvfb 640x480
@@ -74,10 +74,12 @@ for id in "${malformed[@]}"; do
     expect_end - 1 'is not a window id' --window-id "$id"
 done
 
-# Ids as they should be written, of windows that are not there.
-for id in "0x1fffff" "$gone" "$((gone))"; do   # the server's range, never handed out; a window that was there
-    expect_end "$id" 0 "" -root
-    expect_end - 0 "" -window-id "$id"
+# Ids as they should be written, of windows that are not there: the server's
+# range, never handed out; a window that was there; far outside any client's.
+for id in "0x1fffff" "$gone" "$((gone))" "0x7fffffff" "0xdeadbeef"; do
+    printf -v hex '0x%x' "$id"
+    expect_end "$id" 1 "there is no window $hex on the display \"$DISPLAY\"" -root
+    expect_end - 1 "there is no window $hex on the display \"$DISPLAY\"" -window-id "$id"
 done
 watch_caught_up "$scratch/created"
 expect_no_window "$scratch/created"

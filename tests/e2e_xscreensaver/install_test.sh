@@ -24,7 +24,8 @@ xml=$stage/usr/share/xscreensaver/config/kestro.xml
 st=0; out=$(env -u DISPLAY "$hack" /s 2>&1) || st=$?
 [ "$st" -eq 1 ] && grep -q '^usage: kestro' <<<"$out" || fail "the hack took the standalone's /s (status $st): $out"
 st=0; out=$(env -u DISPLAY "$standalone" -root 2>&1) || st=$?
-[ "$st" -eq 0 ] && [ -z "$out" ] || fail "the standalone kestro took -root (status $st): $out"
+[ "$st" -eq 0 ] && [[ $out == "kestro: start it as \"kestro /s\""* ]] ||
+    fail "the standalone kestro took -root (status $st): $out"
 
 xmllint --noout "$xml" || fail "kestro.xml is not well-formed"
 [ "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" = kestro ] || fail "the description's name is not kestro"

@@ -241,6 +241,42 @@ pixel_counts() {
 # window id, or "root", which takes in the windows on it) N times, 1 unless told.
 await_drawn() { timeout "$look_cap" "$X_PROBE" drawn "$1" "${2:-1}"; }
 
+# Width and height of what is not black in a PNG ("0 0": nothing, or one pixel).
+lit_size() {
+    convert "$1" -bordercolor black -border 1 -trim -format '%w %h\n' info: 2>/dev/null |
+        awk '{ if ($1 <= 1 && $2 <= 1) print 0, 0; else print $1, $2 }'
+}
+
+# Whether every aligned SCALE x SCALE block of a PNG is one colour: each
+# picture pixel was drawn as such a block.
+in_blocks() {
+    local png=$1 scale=$2 down=$((100 / $2)) diff
+    [ "$scale" -eq 1 ] && return 0
+    convert "$png" -sample "$down%" -sample "$((scale * 100))%" "$png.blocks.png"
+    diff=$(compare -metric AE "$png" "$png.blocks.png" null: 2>&1 || true)
+    [ "$diff" = 0 ]
+}
+
+# The saver on a surface (a window id, or "root") draws the figure SCALE
+# times its size: within sixty looks, each after new drawing there, the figure
+# shows alone and whole three times as tall as a frame SCALE times larger
+# (taller than one a scale smaller), and every look is in SCALE x SCALE
+# blocks. The looks are PREFIX.N.png.
+expect_figure_at_scale() {
+    local target=$1 scale=$2 prefix=$3 n w h seen=0 tallest=53 widest=55
+    for ((n = 1; n <= 60 && seen < 3; n++)); do
+        shot "$target" "$prefix.$n.png"
+        in_blocks "$prefix.$n.png" "$scale" || fail "$prefix.$n.png: a picture pixel is not a ${scale}x$scale block"
+        read -r w h < <(lit_size "$prefix.$n.png")
+        if [ "$w" -gt 0 ] && [ "$w" -le $((widest * scale)) ] && [ "$h" -le $((tallest * scale)) ] &&
+            [ "$h" -gt $((tallest * (scale - 1))) ] && [ "$h" -ge $((30 * scale)) ]; then
+            seen=$((seen + 1))
+        fi
+        await_drawn "$target" 3 || fail "$prefix: kestro stopped drawing"
+    done
+    [ "$seen" -ge 3 ] || fail "$prefix: the figure never showed alone at ${scale} times its size (last: ${w}x$h)"
+}
+
 # Watches a saver surface (a window id, or "root") in ten screenshots named
 # PREFIX.N.png, each after new drawing there. Every one is at least half black (the
 # banner may cover much of a small surface) and shows nothing of the colour OLD

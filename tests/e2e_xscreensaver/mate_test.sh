@@ -7,12 +7,15 @@
 # the one theme, "screensavers-kestro", and the saver activated: MATE runs the
 # entry's Exec line, the hack by its full path with --root, in its own window
 # given in $XSCREENSAVER_WINDOW, and the figure is drawn. Before that, MATE's
-# preferences program previews Kestro, picked there, in its preview pane.
+# preferences program previews Kestro, picked there, in its preview pane. The
+# desktop is at twice the density (Xft.dpi: 192): the small pane still shows the
+# figure pixel for pixel, as at any density.
 . "$(dirname "$0")/lib.sh"
 command -v mate-screensaver >/dev/null || fail "mate-screensaver is not installed"
 command -v dbus-run-session >/dev/null || fail "dbus-run-session is not installed"
 
-start_xvfb 800x600
+start_xvfb 800x600 -noreset   # keeps the resources when the last client goes
+echo 'Xft.dpi: 192' | xrdb -merge || fail "cannot set Xft.dpi"
 as_hack_user
 install_kestro
 data_dirs=/usr/share
@@ -66,6 +69,7 @@ expect_started_as "$exec_line"
 expect_preview "$scratch/preferences.log"
 preferences=$(processes_of "$home" -f "^mate-screensaver-preferences")
 [ -n "$preferences" ] || fail "mate-screensaver-preferences does not run: $(tail -n 15 "$scratch/preferences.log")"
+expect_figure_at_scale "$hack_window" 1 "$scratch/preview-scale"
 kill $preferences
 wait_gone "$hack_pid" "$end_cap" || fail "kestro still runs after the preferences program ended"
 

@@ -6,11 +6,13 @@
 # at once: it starts kestro as "kestro -root --window-id 0x..." with
 # $XSCREENSAVER_WINDOW naming the same window, its preview pane. There the
 # figure moves, and the program finds nothing to warn about in kestro's
-# description.
+# description. The desktop is at twice the density (Xft.dpi: 192): the small
+# pane still shows the figure pixel for pixel, as at any density.
 . "$(dirname "$0")/lib.sh"
 command -v xscreensaver-settings >/dev/null || fail "xscreensaver's settings program is not installed"
 
-start_xvfb 1024x768
+start_xvfb 2048x1536 -noreset   # a screen of that density; keeps the resources when the last client goes
+echo 'Xft.dpi: 192' | xrdb -merge || fail "cannot set Xft.dpi"
 as_hack_user
 install_kestro
 
@@ -28,6 +30,7 @@ wait_hack "$settings_pid" "$scratch/settings.log"
     [ "${hack_argv[3]}" = "$hack_window" ] ||
     fail "kestro was started as '${hack_argv[*]}' with XSCREENSAVER_WINDOW=$hack_window"
 expect_preview "$scratch/settings.log"
+expect_figure_at_scale "$hack_window" 1 "$scratch/preview-scale"
 
 if [ ${#installed[@]} -gt 0 ]; then
     grep -q 'kestro.xml does not exist' "$scratch/settings.log" && fail "the settings program did not find kestro.xml"

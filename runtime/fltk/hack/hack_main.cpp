@@ -16,7 +16,6 @@
 // display that cannot be opened, a window that cannot be drawn on, or any
 // other X error.
 #include <cerrno>   // program_invocation_short_name
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -61,9 +60,6 @@ public:
 
 int main(int argc, char** argv) {
     fltk::default_end_signals();
-    // A write to an X server that has gone raises SIGPIPE, which would end the
-    // hack silently before Xlib could report the loss (x_errors.h).
-    std::signal(SIGPIPE, SIG_IGN);
     const HackOptions options = fltk::parse_hack_options(std::vector<std::string>(argv + 1, argv + argc));
     if (options.answer != HackOptions::Answer::none) {
         std::fputs(options.answer == HackOptions::Answer::help ? fltk::kHackUsage : "kestro " KESTRO_PROJECT_VERSION "\n",

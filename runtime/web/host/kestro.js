@@ -107,18 +107,29 @@ function runVirtualClock() {
 // The screen the query fixes, read by kestro-sim's rules and limits, or null.
 let fixedScreen = null;
 
-// Reads ?screen= as kestro-sim reads --screen; throws what it says of a value it refuses.
+// The module's rule for the display's scale (kestro_display_scale), from an
+// instance of the module kept for it.
+let scaleRule = null;
+
+// Reads ?screen= as kestro-sim reads --screen; throws what it says of a value it
+// refuses. Sets the scale's rule on the way.
 async function readScreen() {
-  if (!params.has('screen')) return;
   const probe = await instantiate(await window.kestroModule, () => ({}));
+  scaleRule = probe.exports.kestro_display_scale;
+  if (!params.has('screen')) return;
   probe.writeArgs(['--screen', params.get('screen')]);
   if (probe.exports.kestro_read_options() !== 0) throw new Error(`screen=${params.get('screen')}: ${probe.said()}`);
   fixedScreen = { width: probe.exports.kestro_option_width(), height: probe.exports.kestro_option_height() };
 }
 
 // Device pixels a side to one of the program's pixels: the whole part of the
-// display's density, so pixel art is enlarged by whole pixels and stays crisp.
-const displayScale = () => Math.max(1, Math.floor(devicePixelRatio || 1));
+// display's density, so pixel art is enlarged by whole pixels and stays crisp,
+// as far as the viewport still holds the program's least screen (the rule of
+// every binding, display_scale.h).
+function displayScale() {
+  const ratio = devicePixelRatio || 1;
+  return scaleRule(ratio, Math.round(innerWidth * ratio), Math.round(innerHeight * ratio));
+}
 
 // The screen in the program's pixels: the one the query fixes, or the
 // viewport's device pixels divided by the scale.
