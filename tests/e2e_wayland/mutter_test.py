@@ -4,9 +4,10 @@ API, no screenshot without PipeWire), and nested in a private Xvfb (two monitors
 screenshots, input through the X server)."""
 import unittest
 
-from wayland_harness import FILL_COLOUR, BedTestCase, Mutter, MutterX11, Unsupported
+from wayland_harness import CAP, FILL_COLOUR, BedTestCase, Mutter, MutterX11, NotReady, Unsupported
 
 KEY_A, BTN_LEFT = 30, 0x110
+MOTION_TRIES, MOTION_WAIT = 6, CAP / 6
 
 
 class MutterTest(BedTestCase):
@@ -26,8 +27,18 @@ class MutterTest(BedTestCase):
             bed.screenshot(0)
         bed.key("a")
         terminal.wait_for(lambda c: c.keys == [(KEY_A, 1), (KEY_A, 0)], "the key a")
-        bed.motion(5, 5)
-        terminal.wait_for(lambda c: c.pointer_inside or c.motions > 0, "the pointer on the terminal")
+        # Under load mutter may pass over a relative motion before its pointer has a place on
+        # the monitor (seen: no enter, no motion, nothing in its log): move again, back and
+        # forth, until the terminal hears of the pointer.
+        for attempt in range(MOTION_TRIES):
+            bed.motion(*((5, 5) if attempt % 2 == 0 else (-5, -5)))
+            try:
+                terminal.wait_for(lambda c: c.pointer_inside or c.motions > 0, "the pointer on the terminal",
+                                  seconds=MOTION_WAIT)
+                break
+            except NotReady:
+                if attempt == MOTION_TRIES - 1:
+                    raise
         bed.click(1)
         terminal.wait_for(lambda c: c.buttons == [(BTN_LEFT, 1), (BTN_LEFT, 0)], "a click")
 
