@@ -6,10 +6,11 @@
 //
 // The script suspends only in a paced wait. The loop dispatches events, then
 // offers the runner a fresh clock reading; the runner resumes the script at the
-// first reading, after such a dispatch, that lies more than the wait's seconds
-// past the reading taken when the wait began. A restart drops the suspended run
-// (its frame is destroyed) and runs a new one up to its first wait, right where
-// it is asked for, so there is never more than one.
+// first reading, after a dispatch that followed the wait's start, that lies
+// more than the wait's seconds past the reading taken when the wait began. A
+// restart drops the suspended run (its frame is destroyed) and runs a new one
+// up to its first wait, right where it is asked for, so there is never more
+// than one.
 #pragma once
 
 #include <coroutine>
@@ -117,18 +118,18 @@ public:
         return Awaiter{*this, wait};
     }
 
-    // Resumes the run whose wait is over; true when script code ran since the
-    // last call (a run started by `restart` counts), so that the loop dispatches
-    // once more before the new wait can end.
-    bool resume(double now) {
-        bool ran = std::exchange(started_, false);
-        if (!wait_ || !wait_->wait.over(now)) return ran;
+    // Resumes the run whose wait is over. The loop calls this once a pass,
+    // after the pass's dispatch; a run that `restart` started since the last
+    // call began its wait during that dispatch (a focus handler) or before it,
+    // so its wait is judged from the next call on, after another dispatch.
+    void resume(double now) {
+        if (std::exchange(started_, false)) return;
+        if (!wait_ || !wait_->wait.over(now)) return;
         // The innermost script that waits; destroying current_ would destroy it too.
         const std::coroutine_handle<> waiting = wait_->waiting;
         wait_.reset();
         run([waiting] { waiting.resume(); });
         if (restart_pending_) restart();
-        return true;
     }
 
     // The wait the run is in; empty when nothing waits.

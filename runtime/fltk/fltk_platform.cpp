@@ -194,7 +194,7 @@ void FltkPlatform::run_loop() {
 
 void FltkPlatform::pump() {
     // Only what Xlib holds already: asking for more would read the connection
-    // every round, and the sleep reads it whenever it has data.
+    // every pass, and the sleep reads it whenever it has data.
     if (host_) host_->pump();
     // XQLength reads the count without taking the display's lock, which
     // XEventsQueued takes at every call.
@@ -202,7 +202,7 @@ void FltkPlatform::pump() {
 }
 
 void FltkPlatform::draw() {
-    for (rt::LoadedWindow* w : loop_.windows()) {
+    for (rt::LoopWindow* w : loop_.windows()) {
         auto& window = static_cast<FltkWindow&>(*w);
         if (host_) {
             host_->draw_changes(window);

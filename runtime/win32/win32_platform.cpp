@@ -21,7 +21,7 @@ rt::Counts counts_per_second() {
     return f.QuadPart;
 }
 
-Win32Window& as_win32(rt::LoadedWindow* w) { return static_cast<Win32Window&>(*w); }
+Win32Window& as_win32(rt::LoopWindow* w) { return static_cast<Win32Window&>(*w); }
 
 }  // namespace
 
@@ -93,25 +93,14 @@ void Win32Platform::run() {
 
 bool Win32Platform::any_open() const {
     const auto& windows = loop_.windows();
-    return std::any_of(windows.begin(), windows.end(), [](rt::LoadedWindow* w) { return w->open(); });
+    return std::any_of(windows.begin(), windows.end(), [](rt::LoopWindow* w) { return w->open(); });
 }
 
-// A round that follows a pumping round without a wait between them (the one
-// that draws a step) finds at most what the handlers just posted, and the next
-// wait ends at once for anything in the queue (MWMO_INPUTAVAILABLE); so that
-// round does not ask, which under Wine saves a round trip to its server a
-// step. Never twice in a row, so rounds that run script code without waiting
-// still pump every other round.
 void Win32Platform::pump() {
-    if (!waited_since_pump_ && !skipped_pump_) {
-        skipped_pump_ = true;
-        return;
-    }
-    waited_since_pump_ = skipped_pump_ = false;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         const auto& windows = loop_.windows();
-        const bool to_dialog = std::any_of(windows.begin(), windows.end(), [&](rt::LoadedWindow* w) {
+        const bool to_dialog = std::any_of(windows.begin(), windows.end(), [&](rt::LoopWindow* w) {
             return w->open() && as_win32(w).dialog() && IsDialogMessageW(as_win32(w).hwnd(), &msg);
         });
         if (to_dialog) continue;
@@ -133,7 +122,6 @@ void Win32Platform::arm(std::optional<rt::Counts> deadline) {
 }
 
 void Win32Platform::sleep() {
-    waited_since_pump_ = true;
     timer_.wait_until(armed_ ? std::optional<double>(loop_.seconds(*armed_)) : std::nullopt, clock());
 }
 

@@ -56,6 +56,7 @@ private:
     // rt::LoopHost
     rt::Counts now() const override;
     void pump() override;
+    void handled() override {}
     void draw() override;
     void arm(std::optional<rt::Counts> deadline) override;
     void sleep() override;
@@ -66,8 +67,6 @@ private:
 
     HINSTANCE instance_;
     bool other_copy_ = false;
-    bool waited_since_pump_ = true;   // see pump()
-    bool skipped_pump_ = false;
     WaitTimer timer_;
     Win32Window* covered_ = nullptr;   // the saver window the covers go with
     std::unique_ptr<CoverWindows> covers_;
