@@ -261,6 +261,9 @@ void FltkPlatform::sleep_on_connections(std::optional<rt::Counts> left_ns) {
         connections[n++] = {ConnectionNumber(fl_display), POLLIN, 0};
     }
     if (host_) connections[n++] = {host_->connection(), POLLIN, 0};
+    // Nothing to watch and no deadline: nothing can ever happen again, and
+    // ppoll would wait for ever.
+    if (n == 0 && !left_ns) end_program(rt::EndCause::no_window);
     std::optional<timespec> timeout;
     if (left_ns) timeout = timespec{time_t(*left_ns / 1'000'000'000), long(*left_ns % 1'000'000'000)};
     if (ppoll(connections.data(), n, timeout ? &*timeout : nullptr, nullptr) > 0) Fl::check();

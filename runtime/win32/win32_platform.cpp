@@ -27,7 +27,7 @@ Win32Window& as_win32(rt::LoopWindow* w) { return static_cast<Win32Window&>(*w);
 
 // A tick within 1 ms of a step's end shares its wake-up (event_loop.h).
 Win32Platform::Win32Platform(HINSTANCE instance)
-    : rt::LoopPlatform(counts_per_second(), counts_per_second() / 1000), instance_(instance) {
+    : rt::LoopPlatform(counts_per_second(), counts_per_second() / 1000), instance_(instance), scale_(primary_scale()) {
     // Never closed: the handle goes with the process.
     CreateMutexW(nullptr, FALSE, kRunningMutex);
     other_copy_ = GetLastError() == ERROR_ALREADY_EXISTS;
@@ -42,8 +42,13 @@ rt::Counts Win32Platform::now() const {
 std::string Win32Platform::command_line() const { return utf8(arguments_text(GetCommandLineW())); }
 
 rt::ScreenSize Win32Platform::screen_size() const {
-    const int scale = primary_scale();
-    return {rt::to_twips(GetSystemMetrics(SM_CXSCREEN) / scale), rt::to_twips(GetSystemMetrics(SM_CYSCREEN) / scale)};
+    return {rt::to_twips(GetSystemMetrics(SM_CXSCREEN) / scale_), rt::to_twips(GetSystemMetrics(SM_CYSCREEN) / scale_)};
+}
+
+void Win32Platform::scale_changed() {
+    scale_ = primary_scale();
+    for (rt::LoopWindow* w : loop_.windows())
+        if (w->open() && !as_win32(w).dialog()) as_win32(w).set_scale(scale_);
 }
 
 std::unique_ptr<rt::Window> Win32Platform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
@@ -64,6 +69,7 @@ void Win32Platform::cover_other_monitors(Win32Window& saver) {
 }
 
 void Win32Platform::displays_changed() {
+    scale_changed();   // another monitor may be the primary one now
     if (!covered_ || !covered_->open()) return;
     const std::vector<RECT> all = display_monitors();
     const RECT& primary = all.front();

@@ -10,7 +10,10 @@
 // The saver window covers the primary monitor, and a black cover window each
 // other monitor (cover_windows.h); on WM_DISPLAYCHANGE both follow the monitors.
 // Everything is drawn at the primary monitor's scale (dpi.h): the program sees
-// a screen of its size divided by the scale.
+// a screen of its size divided by the scale. The binding keeps that scale and
+// reads it again when Windows says the DPI or the monitors changed, so the
+// screen and the saver window's geometry always go by the same one; a dialog
+// follows its own monitor's DPI, for its text.
 // Limits: one thread.
 #pragma once
 
@@ -51,6 +54,12 @@ public:
 
     // The monitors changed: the saver window and the covers follow them.
     void displays_changed();
+    // Device pixels per logical pixel (dpi.h) of the screen and of every
+    // window but a dialog: the primary monitor's, as last read.
+    int scale() const { return scale_; }
+    // The primary monitor's DPI may have changed: read it again, and redraw
+    // the windows drawn at its scale.
+    void scale_changed();
 
 private:
     // rt::LoopHost
@@ -67,6 +76,7 @@ private:
 
     HINSTANCE instance_;
     bool other_copy_ = false;
+    int scale_;
     WaitTimer timer_;
     Win32Window* covered_ = nullptr;   // the saver window the covers go with
     std::unique_ptr<CoverWindows> covers_;

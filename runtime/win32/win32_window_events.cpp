@@ -9,7 +9,6 @@
 // so the pointer's place is reported and only a new one counts (input.h).
 #include <windowsx.h>
 
-#include "runtime/common/display_scale.h"
 #include "runtime/win32/win32_platform.h"
 #include "runtime/win32/win32_window.h"
 
@@ -66,7 +65,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             platform_.displays_changed();
             break;
         case WM_DPICHANGED:   // the user set another scale, or the window went to another monitor
-            rescale(rt::scale_for_dpi(LOWORD(wparam)), *reinterpret_cast<const RECT*>(lparam));
+            dpi_changed(wparam, lparam);
             return 0;
         default:
             return handle_input(message, wparam, lparam);
