@@ -9,13 +9,13 @@
 // the hand-over into a tail call (wasm32's clang 14 leaves the stack pointer
 // behind in some of those).
 //
-// The script suspends only in a paced wait. The loop dispatches events, then
-// offers the runner a fresh clock reading; the runner resumes the script at the
-// first reading, after a dispatch that followed the wait's start, that lies
-// more than the wait's seconds past the reading taken when the wait began. A
-// restart drops the suspended run (its frame is destroyed) and runs a new one
-// up to its first wait, right where it is asked for, so there is never more
-// than one.
+// Control leaves the script only in a paced wait. The loop dispatches
+// events, then offers the runner a fresh clock reading; the runner resumes the
+// script at the first reading, after a dispatch that followed the wait's
+// start, that lies more than the wait's seconds past the reading taken when
+// the wait began. A restart drops the suspended run (its frame is destroyed)
+// and runs a new one up to its first wait, right where it is asked for, so
+// there is never more than one.
 #pragma once
 
 #include <coroutine>
