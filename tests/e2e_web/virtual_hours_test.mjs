@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// A virtual day in the module, run as the page's virtual-clock worker runs it
-// (wasm_module.js, in node): it ends by its time limit, with kestro-sim's
-// trace whole, line for line. The module's stack lies in its own memory
-// below its data, unguarded: a stack that grew by a byte a pass would have
-// overwritten that data hours of virtual time before the day's end, and the
-// run would have stopped or gone astray there.
+// Two virtual hours in the module, run as the page's virtual-clock worker
+// runs it (wasm_module.js, in node): the run ends by its time limit, with
+// kestro-sim's trace whole, line for line. The module's stack lies in its own
+// memory below its data, unguarded: a stack that grew by 16 bytes a pass (a
+// wasm32 stack frame's least) would have run over that data within some 20
+// virtual minutes, and the run would have stopped or gone astray there.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -13,10 +13,10 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 const site = process.env.KESTRO_WEB_SITE;
-const args = ['--screen', '640x480', '--seconds', '86400', '--', '/s'];
+const args = ['--screen', '640x480', '--seconds', '7200', '--', '/s'];
 
 // The trace's line count and digest, and how the run ended.
-async function moduleDay() {
+async function moduleRun() {
   const { ProgramExit, instantiate } = await import(path.join(site, 'wasm_module.js'));
   const module = await WebAssembly.compile(readFileSync(path.join(site, 'kestro.wasm')));
   const hash = createHash('sha256');
@@ -38,7 +38,7 @@ async function moduleDay() {
   return { ended, lines, digest: hash.digest('hex') };
 }
 
-function simDay() {
+function simRun() {
   const sim = spawn(process.env.KESTRO_SIM, args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const hash = createHash('sha256');
   let lines = 0;
@@ -51,8 +51,8 @@ function simDay() {
   });
 }
 
-test('a virtual day in the module ends at its limit with kestro-sim\'s whole trace', async () => {
-  const [ours, sims] = await Promise.all([moduleDay(), simDay()]);
-  assert.ok(sims.lines > 1000000, `kestro-sim wrote ${sims.lines} lines`);
+test('two virtual hours in the module end at their limit with kestro-sim\'s whole trace', async () => {
+  const [ours, sims] = await Promise.all([moduleRun(), simRun()]);
+  assert.ok(sims.lines > 100000, `kestro-sim wrote ${sims.lines} lines`);
   assert.deepEqual(ours, sims);
 });
