@@ -2,14 +2,20 @@
 // The paced script: a coroutine that the binding's loop drives.
 //
 // A script may await another script (a part of it, such as one row of steps);
-// the part runs at once and hands control back to its caller when done.
+// the part runs at once and hands control back to its caller when done. The
+// hand-overs go through the runner: a script that suspends names the one to
+// go on with, and the runner resumes it, so the stack stays as deep as one
+// script whatever the nesting, and nothing relies on the compiler turning
+// the hand-over into a tail call (wasm32's clang 14 leaves the stack pointer
+// behind in some of those).
 //
-// The script suspends only in a paced wait. The loop dispatches events, then
-// offers the runner a fresh clock reading; the runner resumes the script at the
-// first reading, after such a dispatch, that lies more than the wait's seconds
-// past the reading taken when the wait began. A restart drops the suspended run
-// (its frame is destroyed) and runs a new one up to its first wait, right where
-// it is asked for, so there is never more than one.
+// Control leaves the script only in a paced wait. The loop dispatches
+// events, then offers the runner a fresh clock reading; the runner resumes the
+// script at the first reading, after a dispatch that followed the wait's
+// start, that lies more than the wait's seconds past the reading taken when
+// the wait began. A restart drops the suspended run (its frame is destroyed)
+// and runs a new one up to its first wait, right where it is asked for, so
+// there is never more than one.
 #pragma once
 
 #include <coroutine>
@@ -26,13 +32,15 @@ namespace kestro {
 class Script {
 public:
     struct promise_type {
-        std::coroutine_handle<> caller;   // set when awaited by another script
+        std::coroutine_handle<> caller;            // set when awaited by another script
+        std::coroutine_handle<>* next = nullptr;   // the runner's: the script it resumes next
 
+        // Done: the script stays suspended at its end, for its caller to
+        // destroy, and the runner goes on with the caller.
         struct ReturnToCaller {
             bool await_ready() const noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> done) noexcept {
-                const auto awaiting = done.promise().caller;
-                return awaiting ? awaiting : std::noop_coroutine();
+            void await_suspend(std::coroutine_handle<promise_type> done) noexcept {
+                *done.promise().next = done.promise().caller;
             }
             void await_resume() const noexcept {}
         };
@@ -64,11 +72,20 @@ public:
 
     // Awaiting a script runs it; the caller resumes when it is done.
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept {
-        handle_.promise().caller = caller;
-        return handle_;
+    void await_suspend(Handle caller) noexcept {
+        promise_type& part = handle_.promise();
+        part.caller = caller;
+        part.next = caller.promise().next;
+        *part.next = handle_;
     }
     void await_resume() const noexcept {}
+
+    // Makes this the outermost script of a run: `next` is the runner's slot
+    // for the script to resume next, which is this one to begin with.
+    void begin_in(std::coroutine_handle<>& next) {
+        handle_.promise().next = &next;
+        next = handle_;
+    }
 
     void resume() { handle_.resume(); }
     bool running() const { return handle_ && !handle_.done(); }
@@ -100,7 +117,8 @@ public:
             wait_.reset();
             current_ = Script{};        // drop the old run before the new one allocates
             current_ = body_();
-            run([this] { current_.resume(); });
+            current_.begin_in(next_);
+            run();
         } while (restart_pending_);
         started_ = true;
     }
@@ -117,18 +135,18 @@ public:
         return Awaiter{*this, wait};
     }
 
-    // Resumes the run whose wait is over; true when script code ran since the
-    // last call (a run started by `restart` counts), so that the loop dispatches
-    // once more before the new wait can end.
-    bool resume(double now) {
-        bool ran = std::exchange(started_, false);
-        if (!wait_ || !wait_->wait.over(now)) return ran;
+    // Resumes the run whose wait is over. The loop calls this once a pass,
+    // after the pass's dispatch; a run that `restart` started since the last
+    // call began its wait during that dispatch (a focus handler) or before it,
+    // so its wait is judged from the next call on, after another dispatch.
+    void resume(double now) {
+        if (std::exchange(started_, false)) return;
+        if (!wait_ || !wait_->wait.over(now)) return;
         // The innermost script that waits; destroying current_ would destroy it too.
-        const std::coroutine_handle<> waiting = wait_->waiting;
+        next_ = wait_->waiting;
         wait_.reset();
-        run([waiting] { waiting.resume(); });
+        run();
         if (restart_pending_) restart();
-        return true;
     }
 
     // The wait the run is in; empty when nothing waits.
@@ -143,19 +161,21 @@ private:
         std::coroutine_handle<> waiting;
     };
 
-    // Runs script code, noting that it runs; the program may end from inside it.
-    template <typename Code>
-    void run(Code code) {
+    // Runs script code from `next_` on, script after script as they hand
+    // over, until one waits or the run ends; notes that script code runs. The
+    // program may end from inside it.
+    void run() {
         struct Mark {
             bool& flag;
             explicit Mark(bool& f) : flag(f) { flag = true; }
             ~Mark() { flag = false; }
         } mark{in_script_};
-        code();
+        while (next_) std::exchange(next_, {}).resume();
     }
 
     std::function<Script()> body_;
     Script current_;
+    std::coroutine_handle<> next_;
     std::optional<Waiting> wait_;
     bool in_script_ = false;
     bool restart_pending_ = false;

@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: MIT
 // The reference for kestro's cost on X: the least a client can do to show what
-// the saver shows in its row sweep. One 55 x 53 picture with four frames,
-// uploaded once as server-side pixmaps, moves 4 pixels every 10 ms along rows
-// 53 pixels high from the top down (left edge at 4, 8, ... 648, as the saver's
-// rows), and shows the next frame every 100 ms, on a full-screen black window.
-// It sleeps in poll until an absolute deadline, draws the change (the frame at
-// its new place and the black strip it left: two requests, 48 bytes), flushes
-// once and drains whatever events came. The frame change falls on a step's
-// deadline, so it costs no wake-up of its own. Every frame lights its whole
-// 55 x 53 box, so the bench reads its place the same way as the saver's.
+// the saver shows in its row sweep, with the saver's two timers. One 55 x 53
+// picture with four frames, uploaded once as server-side pixmaps, moves 4
+// pixels a step along rows 53 pixels high from the top down (left edge at 4,
+// 8, ... 648, as the saver's rows), on a full-screen black window; a step
+// waits 10 ms from the clock reading taken when it was made, so steps are a
+// little more than 10 ms apart, as the saver's paced wait makes them. A frame
+// timer of its own, every 100 ms from its previous deadline and so never in
+// step with the moves, shows the next frame where the picture stands. As in
+// kestro's loop, a tick due within 1 ms of a step's end is served by the same
+// wake-up. It sleeps in ppoll (timer slack 1 ns, as kestro's) until the
+// earlier deadline, draws what changed (a move: the frame at its new place
+// and the black strip it left, two requests; a tick alone: the frame, one),
+// flushes once and drains whatever events came. Every frame lights its whole 55 x 53 box, so the bench reads
+// its place the same way as the saver's.
 // Run: bench_bare_mover on $DISPLAY; ends on SIGTERM.
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <sys/prctl.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
@@ -20,8 +27,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 55, kHeight = 53, kStep = 4, kStepsPerRow = 162;
-constexpr int kStepsPerFrame = 10;
 constexpr auto kPace = std::chrono::milliseconds(10);
+constexpr auto kFrameInterval = std::chrono::milliseconds(100);
+constexpr auto kSlack = std::chrono::milliseconds(1);
 
 Window full_screen_window(Display* d) {
     const int screen = DefaultScreen(d);
@@ -52,21 +60,24 @@ std::array<Pixmap, 4> frames(Display* d, Window w) {
     return p;
 }
 
-// Whether events came before the deadline; they are drained after the step.
+// Whether events came before the deadline; they are drained after drawing.
+// To the nanosecond, as kestro sleeps.
 bool sleep_until(Display* d, Clock::time_point deadline) {
     bool events = false;
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
         if (left <= 0) return events;
         pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        const timespec timeout{time_t(left / 1'000'000'000), long(left % 1'000'000'000)};
         // Once events are known to wait, only the deadline is waited for.
-        if (poll(&fd, events ? 0 : 1, int(left)) > 0) events = true;
+        if (ppoll(&fd, events ? 0 : 1, &timeout, nullptr) > 0) events = true;
     }
 }
 
 }  // namespace
 
 int main() {
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);   // as kestro: wake-ups as late as asked, no later
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 1;
     const Window w = full_screen_window(d);
@@ -78,20 +89,31 @@ int main() {
     const GC black = XCreateGC(d, w, GCForeground, &black_values);
     const int rows = DisplayHeight(d, DefaultScreen(d)) / kHeight;
 
-    long step = 0;
-    auto deadline = Clock::now();
+    long step = -1, frame = 0;      // the first step, to the first place, at once
+    auto step_due = Clock::now();
+    auto tick_due = step_due + kFrameInterval;
     for (;;) {
-        deadline += kPace;
-        const bool events = sleep_until(d, deadline);
+        // A tick just before or after the step's end shares its wake-up.
+        const auto wake = tick_due <= step_due + kSlack ? std::min(step_due, tick_due) : step_due;
+        const bool events = sleep_until(d, wake);
+        const auto now = Clock::now();
+        if (tick_due <= now + kSlack) {
+            ++frame;
+            while (tick_due <= now + kSlack) tick_due += kFrameInterval;
+        }
+        const bool moves = step_due <= now;
+        if (moves) {
+            ++step;
+            step_due = Clock::now() + kPace;   // the wait counts from the step's own reading
+        }
         const long at = step % (long(rows) * kStepsPerRow);
         const int x = int(at % kStepsPerRow + 1) * kStep, y = int(at / kStepsPerRow) * kHeight;
-        const Pixmap frame = picture[std::size_t(step / kStepsPerFrame % 4)];
-        XCopyArea(d, frame, w, copy, 0, 0, kWidth, kHeight, x, y);
-        if (at % kStepsPerRow == 0) {
+        XCopyArea(d, picture[std::size_t(frame % 4)], w, copy, 0, 0, kWidth, kHeight, x, y);
+        if (moves && at % kStepsPerRow == 0) {
             // A new row: clear the picture where the last row ended.
             const int last_y = (at == 0 ? rows - 1 : int(at / kStepsPerRow) - 1) * kHeight;
             XFillRectangle(d, w, black, kStepsPerRow * kStep, last_y, kWidth, kHeight);
-        } else {
+        } else if (moves) {
             XFillRectangle(d, w, black, x - kStep, y, kStep, kHeight);
         }
         XFlush(d);
@@ -99,6 +121,5 @@ int main() {
             XEvent e;
             XNextEvent(d, &e);
         }
-        ++step;
     }
 }

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
-// kestro on X11 beside a bare Xlib client that shows the same thing
-// (bare_mover.cpp), each on a private Xvfb, in interleaved pairs (the order
-// alternates from pair to pair) at 1920 x 1080 and 3840 x 2160.
-// Each run waits for the row sweep, then:
+// kestro on X11 beside a bare Xlib client that shows the same thing with the
+// same two timers (bare_mover.cpp), each on a private Xvfb, in interleaved
+// pairs (the order alternates from pair to pair) at 1920 x 1080 and
+// 3840 x 2160. Each run:
+//   - starts the client on a black screen and takes the time from just
+//     before its exec to the first drawing that shows something, on the X
+//     server's clock (first_picture.h): its start-up;
+// then waits for the row sweep, and:
 //   - watches it for a few seconds, reading the picture's place every 3 ms:
 //     steps a second as shown on the screen;
 //   - leaves it unwatched for a longer stretch, reading its place only at both
 //     ends, and takes the kernel's counts for the client and the X server over
 //     it: CPU in ns (all threads), wake-ups (blocking waits, counted as
 //     voluntary context switches), bytes and calls the client wrote (its X
-//     requests: an X client writes nothing else while it runs).
+//     requests: an X client writes nothing else while it runs);
+//   - takes the client's private memory at the end of that stretch (pages no
+//     other process shares, clean and dirty: proc_counters.h), and its peak.
 // Prints every figure as the median and range over the pairs, and kestro's as a
 // ratio to the reference's within each pair. Figures only; nothing passes or fails.
 // Run: build/<preset>/bench/bench_linux_saver [pairs]   (default 5)
@@ -26,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/first_picture.h"
 #include "bench/proc_counters.h"
 #include "bench/sweep_watch.h"
 #include "tests/e2e_linux/harness.h"
@@ -35,16 +42,18 @@ using namespace kestro::bench;
 
 namespace {
 
-constexpr double kWatchSeconds = 2, kUnwatchedSeconds = 6, kSweepWaitSeconds = 40;
+constexpr double kWatchSeconds = 2, kUnwatchedSeconds = 6, kSweepWaitSeconds = 40, kFirstPictureSeconds = 20;
 constexpr auto kWatchInterval = std::chrono::milliseconds(3);
 
 // What one client did over one run.
 struct Run {
+    double startup_ms = 0;   // exec to the first picture
     double watched_steps_per_second = 0;
     long steps = 0;   // over the unwatched stretch
     double seconds = 0;
     ProcCounters client, server;
     long peak_rss_kib = 0;
+    long private_kib = 0;   // at the end of the unwatched stretch
 };
 
 // A reading of the picture's place; retried while a half-drawn frame is read.
@@ -76,21 +85,39 @@ Run measure(Process& client, Xvfb& x, const std::vector<LitBox>& frames) {
     run.steps = watch.steps_between(u0, u1);
     run.seconds = u1.seconds - u0.seconds;
     run.peak_rss_kib = peak_rss_kib(client.pid());
+    run.private_kib = private_kib(client.pid());
+    return run;
+}
+
+// `start(x, runtime_dir)` starts the client on `x`.
+template <typename Start>
+Run run_client(int width, int height, Start start, const std::vector<LitBox>& frames) {
+    TempDir dir;
+    Xvfb x(width, height);
+    std::optional<Process> client;
+    std::int64_t began = 0;
+    std::optional<std::int64_t> drawn;
+    {
+        FirstPicture first(x.display_name());   // stops watching before the steady state is measured
+        began = first.server_ms();
+        client.emplace(start(x, dir.path()));
+        drawn = first.first_drawn_ms(kFirstPictureSeconds);
+    }
+    if (!drawn) throw std::runtime_error("the client drew nothing");
+    Run run = measure(*client, x, frames);
+    run.startup_ms = double(*drawn - began);
     return run;
 }
 
 Run run_kestro(int width, int height) {
-    TempDir dir;
-    Xvfb x(width, height);
-    Process saver = start_kestro(x, {"/s"}, dir.path());
-    return measure(saver, x, saver_running_frames());
+    return run_client(width, height, [](const Xvfb& x, const std::string& dir) { return start_kestro(x, {"/s"}, dir); },
+                      saver_running_frames());
 }
 
 Run run_reference(int width, int height) {
-    TempDir dir;
-    Xvfb x(width, height);
-    Process mover({KESTRO_BARE_MOVER}, x.env(dir.path()));
-    return measure(mover, x, {LitBox{0, 0, 55, 53}});
+    return run_client(width, height,
+                      [](const Xvfb& x, const std::string& dir) { return Process({KESTRO_BARE_MOVER}, x.env(dir)); },
+                      {LitBox{0, 0, 55, 53}});
 }
 
 // One figure of a run; per step where the run counted steps.
@@ -104,6 +131,7 @@ double per_step(double total, const Run& r) { return r.steps > 0 ? total / doubl
 
 const std::vector<Figure>& figures() {
     static const std::vector<Figure> all{
+        {"start-up: exec to first picture (ms)", 0, [](const Run& r) { return r.startup_ms; }},
         {"steps a second, watched every 3 ms", 1, [](const Run& r) { return r.watched_steps_per_second; }},
         {"steps a second, unwatched", 1, [](const Run& r) { return double(r.steps) / r.seconds; }},
         {"CPU share of one core, client + X server (%)", 2,
@@ -117,6 +145,7 @@ const std::vector<Figure>& figures() {
         {"X request bytes a step (client's writes)", 1,
          [](const Run& r) { return per_step(double(r.client.bytes_written), r); }},
         {"write calls a step, client", 2, [](const Run& r) { return per_step(double(r.client.write_calls), r); }},
+        {"private memory, client (MiB)", 2, [](const Run& r) { return double(r.private_kib) / 1024; }},
         {"peak resident memory, client (MiB)", 1, [](const Run& r) { return double(r.peak_rss_kib) / 1024; }},
     };
     return all;

@@ -47,4 +47,10 @@ long peak_rss_kib(int pid) {
     return kib > 0 ? long(kib) : -1;
 }
 
+long private_kib(int pid) {
+    const std::string rollup = "/proc/" + std::to_string(pid) + "/smaps_rollup";
+    const std::int64_t kib = field(rollup, "Private_Clean") + field(rollup, "Private_Dirty");
+    return kib > 0 ? long(kib) : -1;
+}
+
 }  // namespace kestro::bench

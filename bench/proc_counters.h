@@ -28,5 +28,9 @@ ProcCounters read_counters(int pid);
 
 // Peak resident memory (VmHWM), in KiB; -1 if unknown.
 long peak_rss_kib(int pid);
+// Memory that is the process's alone, in KiB: its private pages, clean and
+// dirty (smaps_rollup's Private_Clean + Private_Dirty), which no other process
+// shares, so it is what running it costs; -1 if unknown.
+long private_kib(int pid);
 
 }  // namespace kestro::bench

@@ -13,10 +13,11 @@ set(CMAKE_CXX_COMPILER clang++-14)
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 
-# The script's symmetric transfer between coroutines needs real tail calls, or
-# the stack grows with every step. The libc++ of this target has no exception
-# support, so neither has the program.
-set(CMAKE_CXX_FLAGS_INIT "-mtail-call -fno-exceptions")
-set(CMAKE_C_FLAGS_INIT "-mtail-call")
+# The libc++ of this target has no exception support, so neither has the
+# program. No tail calls (-mtail-call): clang 14 leaves the stack pointer
+# behind in some of them (a function with a stack frame restores it after its
+# return_call, never), so the stack grew a little with every pass; the script
+# runner hands over between coroutines without them.
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -179,12 +179,11 @@ public:
     virtual void click(std::size_t /*element*/) {}
     virtual void tick(std::size_t /*element*/) {}
 
-    // The paced script: after every round of dispatch the loop calls
-    // resume_script with a fresh clock reading. It returns true when script code
-    // ran (a run started, or a wait ended); the loop then dispatches again at
-    // once. script_wait is the wait the script is in, if any; a binding sleeps
-    // no longer than until it is over.
-    virtual bool resume_script(double /*now*/) { return false; }
+    // The paced script: once a pass, after its dispatch, the loop calls
+    // resume_script with a fresh clock reading, and the script goes on if its
+    // wait is over. script_wait is the wait the script is in, if any; a binding
+    // sleeps no longer than until it is over.
+    virtual void resume_script(double /*now*/) {}
     virtual std::optional<PacedWait> script_wait() const { return std::nullopt; }
 
     virtual TracedState traced_state() const { return {}; }

@@ -54,7 +54,7 @@ public:
     void mouse_down() override { Form_MouseDown(); }
     void mouse_move() override { Form_MouseMove(); }
     void tick(std::size_t) override { tmrSaver_Timer(); }
-    bool resume_script(double now) override { return runner_.resume(now); }
+    void resume_script(double now) override { runner_.resume(now); }
     std::optional<rt::PacedWait> script_wait() const override { return runner_.wait(); }
     rt::TracedState traced_state() const override { return {FrameNo, AnimMode, imgSaver_[0], Image1_}; }
 

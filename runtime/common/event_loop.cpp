@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/common/loaded_window.h"
-
 namespace kestro::rt {
 
-void EventLoop::detach(LoadedWindow& window) { std::erase(windows_, &window); }
+void EventLoop::detach(LoopWindow& window) { std::erase(windows_, &window); }
 
 // By index throughout: a handler may load a window, which adds to the list.
 void EventLoop::dispatch() {
@@ -16,23 +14,19 @@ void EventLoop::dispatch() {
     const Counts now = host_.now();
     for (std::size_t i = 0; i < windows_.size(); ++i)
         if (windows_[i]->open()) windows_[i]->run_due_ticks(now + slack_);
+    host_.handled();
+}
+
+// The deadline is armed before drawing: a binding whose timer runs from the
+// moment it is armed (win32) then counts the drawing towards the wait.
+void EventLoop::finish_pass() {
+    for (std::size_t i = 0; i < windows_.size(); ++i)
+        if (windows_[i]->open()) windows_[i]->sink().resume_script(clock());
+    host_.arm(next_deadline());
     host_.draw();
 }
 
-bool EventLoop::settle() {
-    const bool ran = resume_scripts();
-    host_.arm(next_deadline());
-    return !ran;
-}
-
-bool EventLoop::resume_scripts() {
-    bool ran = false;
-    for (std::size_t i = 0; i < windows_.size(); ++i)
-        if (windows_[i]->open()) ran = windows_[i]->sink().resume_script(clock()) || ran;
-    return ran;
-}
-
-std::optional<Counts> EventLoop::script_deadline(const LoadedWindow& window) const {
+std::optional<Counts> EventLoop::script_deadline(const LoopWindow& window) const {
     const std::optional<PacedWait> wait = window.sink().script_wait();
     if (!wait) return std::nullopt;
     // The wait ends at the first reading past start + seconds, judged as the
@@ -47,7 +41,7 @@ std::optional<Counts> EventLoop::next_deadline() const {
     const auto earliest = [](std::optional<Counts>& next, std::optional<Counts> t) {
         if (t && (!next || *t < *next)) next = t;
     };
-    for (const LoadedWindow* w : windows_) {
+    for (const LoopWindow* w : windows_) {
         if (!w->open()) continue;
         earliest(tick, w->next_tick());
         earliest(wait_end, script_deadline(*w));

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The one event loop every binding runs, and the table a binding fills in.
 //
-// A round: the binding pumps its pending events (which call the program's
-// handlers), the loop runs the timer ticks that fell due, and the binding shows
-// what changed. Then every loaded window's script is offered one clock reading.
-// If script code ran, its wait has just begun and must see a dispatch before it
-// can end, so the next round starts at once, without sleeping. Otherwise the
-// binding sleeps until its next event or the earliest deadline: a timer tick or
-// the first clock reading at which a wait is over. So the loop wakes once per
-// due step or tick and never spins.
+// A pass, once per wake-up: the binding pumps its pending events (which call
+// the program's handlers), the loop runs the timer ticks that fell due, then
+// offers every loaded window's script one clock reading (taken after that
+// dispatch), arms the next deadline, and the binding draws what changed, once.
+// Then the binding sleeps until its next event or the deadline: a timer tick
+// or the first clock reading at which a wait is over. So the loop wakes once
+// per due step or tick, draws once per wake-up, and never spins.
+//
+// A wait that begins in a pass (the script resumed, or a run started by a
+// focus handler) has its end judged no earlier than the next pass, after
+// another dispatch: the script runner keeps that rule (animation/script.h).
 //
 // A binding on a real clock may give the loop a slack: a tick that falls
 // within it of a step's end is served by the same wake-up, early or late by at
@@ -31,14 +34,16 @@ namespace kestro::rt {
 
 using Counts = std::int64_t;
 
-class LoadedWindow;
-
 // What differs between bindings.
 class LoopHost {
 public:
     virtual Counts now() const = 0;
     // Handles every pending native event; returns at once when there is none.
     virtual void pump() = 0;
+    // The pass's events and due ticks are handled; the scripts run next. A
+    // binding that records what each part of a pass changed (the simulator's
+    // trace) notes it here; one that draws does nothing and draws in `draw`.
+    virtual void handled() = 0;
     // Shows what changed in the loaded windows since the last call.
     virtual void draw() = 0;
     // The next deadline (empty: none); the following sleep ends there at the latest.
@@ -48,6 +53,25 @@ public:
 
 protected:
     ~LoopHost() = default;
+};
+
+// A loaded window as the loop drives it: its timers and its paced script
+// (loaded_window.h has the window itself).
+class LoopWindow {
+public:
+    // False once the native window is gone; a closed window neither ticks nor
+    // runs its script.
+    virtual bool open() const = 0;
+    // Runs the ticks due by `now`; deadlines missed meanwhile merge into one tick.
+    virtual void run_due_ticks(Counts now) = 0;
+    // The next tick; empty without timers.
+    virtual std::optional<Counts> next_tick() const = 0;
+    // The handlers, and the script with its wait.
+    virtual EventSink& sink() = 0;
+    virtual const EventSink& sink() const = 0;
+
+protected:
+    ~LoopWindow() = default;
 };
 
 class EventLoop {
@@ -63,27 +87,28 @@ public:
     double clock() const { return seconds(host_.now()); }
 
     // Loaded windows enter and leave the loop themselves (loaded_window.h).
-    void attach(LoadedWindow& window) { windows_.push_back(&window); }
-    void detach(LoadedWindow& window);
+    void attach(LoopWindow& window) { windows_.push_back(&window); }
+    void detach(LoopWindow& window);
     // Oldest first.
-    const std::vector<LoadedWindow*>& windows() const { return windows_; }
+    const std::vector<LoopWindow*>& windows() const { return windows_; }
 
-    // Runs rounds until `finished()` is true after a dispatch.
+    // Runs passes, each followed by a sleep, until `finished()` is true after
+    // a pass's dispatch.
     template <typename Finished>
     void run_until(Finished finished) {
         for (;;) {
             dispatch();
             if (finished()) return;
-            if (settle()) host_.sleep();
+            finish_pass();
+            host_.sleep();
         }
     }
 
-    // One round, for a binding that cannot block and sleeps between calls
-    // itself: true when it must sleep (until the armed deadline or its next
-    // event) before the next round, false when that round is due at once.
-    bool run_round() {
+    // One pass, for a binding that cannot block and sleeps between calls
+    // itself: until the armed deadline or its next event.
+    void run_pass() {
         dispatch();
-        return settle();
+        finish_pass();
     }
 
     // When the loop must next wake, in counts: the earliest tick or end of a
@@ -92,18 +117,17 @@ public:
     std::optional<Counts> next_deadline() const;
 
 private:
+    // Pumps the events and runs the ticks due.
     void dispatch();
-    // Resumes the scripts and arms the next deadline; true when no script code
-    // ran, so the loop may sleep.
-    bool settle();
-    bool resume_scripts();
+    // Resumes the scripts, arms the next deadline and draws.
+    void finish_pass();
     // The first count at which the window's script wait is over.
-    std::optional<Counts> script_deadline(const LoadedWindow& window) const;
+    std::optional<Counts> script_deadline(const LoopWindow& window) const;
 
     LoopHost& host_;
     Counts per_second_;
     Counts slack_;
-    std::vector<LoadedWindow*> windows_;
+    std::vector<LoopWindow*> windows_;
 };
 
 }  // namespace kestro::rt

@@ -40,8 +40,9 @@ std::optional<Input> InputRouter::take_pending() {
 }
 
 LoadedWindow* InputRouter::focused() const {
-    for (LoadedWindow* w : loop_.windows())
-        if (w == focus_) return w;
+    if (!focus_) return nullptr;
+    for (LoopWindow* w : loop_.windows())
+        if (w == focus_) return static_cast<LoadedWindow*>(w);
     return nullptr;
 }
 

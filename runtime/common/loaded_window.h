@@ -20,7 +20,7 @@ namespace kestro::rt {
 // Decodes the picture of a sprite element into a new object of the binding's kind.
 using PictureMaker = std::function<PictureRef(const ElementLayout& element)>;
 
-class LoadedWindow : public Window {
+class LoadedWindow : public Window, public LoopWindow {
 public:
     LoadedWindow(EventLoop& loop, const WindowLayout& layout, EventSink& sink, const PictureMaker& make_picture);
     ~LoadedWindow() override;
@@ -30,17 +30,12 @@ public:
     Sprite& sprite(std::size_t element) override { return sprites_.at(element); }
     const std::vector<Sprite>& sprites() const { return sprites_; }
     const WindowLayout& layout() const { return layout_; }
-    EventSink& sink() { return sink_; }
-    const EventSink& sink() const { return sink_; }
 
-    // False once the native window is gone; a closed window neither ticks nor
-    // runs its script.
-    virtual bool open() const = 0;
-
-    // Runs the ticks due by `now`; deadlines missed meanwhile merge into one tick.
-    void run_due_ticks(Counts now);
-    // The next tick; empty without timers.
-    std::optional<Counts> next_tick() const;
+    // LoopWindow; `open` is the binding's.
+    EventSink& sink() override { return sink_; }
+    const EventSink& sink() const override { return sink_; }
+    void run_due_ticks(Counts now) override;
+    std::optional<Counts> next_tick() const override;
 
     // The first push button in tab order: the default button, where Enter goes.
     std::optional<std::size_t> default_button() const;

@@ -205,7 +205,7 @@ void FltkPlatform::run_loop() {
 
 void FltkPlatform::pump() {
     // Only what Xlib holds already: asking for more would read the connection
-    // every round, and the sleep reads it whenever it has data.
+    // every pass, and the sleep reads it whenever it has data.
     if (host_) host_->pump();
     // XQLength reads the count without taking the display's lock, which
     // XEventsQueued takes at every call.
@@ -213,7 +213,7 @@ void FltkPlatform::pump() {
 }
 
 void FltkPlatform::draw() {
-    for (rt::LoadedWindow* w : loop_.windows()) {
+    for (rt::LoopWindow* w : loop_.windows()) {
         auto& window = static_cast<FltkWindow&>(*w);
         if (host_) {
             host_->draw_changes(window);
@@ -273,6 +273,9 @@ void FltkPlatform::sleep_on_connections(std::optional<rt::Counts> left_ns) {
         connections[n++] = {ConnectionNumber(fl_display), POLLIN, 0};
     }
     if (host_) connections[n++] = {host_->connection(), POLLIN, 0};
+    // Nothing to watch and no deadline: nothing can ever happen again, and
+    // ppoll would wait for ever.
+    if (n == 0 && !left_ns) end_program(rt::EndCause::no_window);
     std::optional<timespec> timeout;
     if (left_ns) timeout = timespec{time_t(*left_ns / 1'000'000'000), long(*left_ns % 1'000'000'000)};
     if (ppoll(connections.data(), n, timeout ? &*timeout : nullptr, nullptr) > 0) Fl::check();

@@ -92,6 +92,7 @@ private:
     // rt::LoopHost
     rt::Counts now() const override;
     void pump() override;
+    void handled() override {}
     void draw() override;
     void sleep() override;
     static bool only_bare_windows();

@@ -68,7 +68,7 @@ rt::EndCause SimPlatform::run(rt::Program& program) {
 
 std::vector<SimWindow*> SimPlatform::windows() const {
     std::vector<SimWindow*> out;
-    for (rt::LoadedWindow* w : loop_.windows()) out.push_back(static_cast<SimWindow*>(w));
+    for (rt::LoopWindow* w : loop_.windows()) out.push_back(static_cast<SimWindow*>(w));
     return out;
 }
 
@@ -134,11 +134,11 @@ void SimPlatform::pump() {
         deliver(rt::Input(events_[next_event_++].kind));
 }
 
-void SimPlatform::draw() {
+void SimPlatform::note() {
     if (trace_) {
-        // Through the loop's own list: windows() makes a new one, and this runs every round.
-        for (rt::LoadedWindow* w : loop_.windows())
-            if (static_cast<SimWindow*>(w)->shown) trace_->state(now_us_, *w, false);
+        // Through the loop's own list: windows() makes a new one, and this runs twice a pass.
+        for (rt::LoopWindow* w : loop_.windows())
+            if (auto* window = static_cast<SimWindow*>(w); window->shown) trace_->state(now_us_, *window, false);
         check_trace();
     }
     if (observer_) observer_(now_us_);

@@ -6,7 +6,9 @@
 // (a timer tick, the end of the script's wait, or a scripted event), so
 // dispatching takes no virtual time. Its pump delivers the scripted events that
 // are due; its drawing is the JSON Lines trace of what the saver window shows
-// (see trace.h). Ending the program unwinds to `run` by an exception, so one
+// (see trace.h), noted twice a pass: once the events and ticks are handled,
+// and once the script has run, so a tick and a step that fall on the same
+// count show as two records. Ending the program unwinds to `run` by an exception, so one
 // process can run many programs; built without exceptions (the web module), it
 // ends the process instead, once the trace is written.
 // Limits: windows never close by themselves; only the saver window is traced; a
@@ -61,7 +63,7 @@ public:
     // Runs the program from Main to its end, and says why it ended.
     rt::EndCause run(rt::Program& program);
 
-    // Called after every round of dispatch, for observers such as preview renderers.
+    // Called twice a pass, as the trace is noted, for observers such as preview renderers.
     void on_dispatch(std::function<void(std::int64_t now_us)> observer) { observer_ = std::move(observer); }
     // The windows loaded and not yet destroyed, oldest first.
     std::vector<SimWindow*> windows() const;
@@ -77,9 +79,12 @@ private:
     // rt::LoopHost
     rt::Counts now() const override { return now_us_; }
     void pump() override;
-    void draw() override;
+    void handled() override { note(); }
+    void draw() override { note(); }
     void sleep() override;
 
+    // Traces what changed, and tells the observer.
+    void note();
     [[noreturn]] void run_loop();
     void deliver(rt::Input input);
     void check_trace() const;

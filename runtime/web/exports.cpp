@@ -78,7 +78,7 @@ KESTRO_EXPORT(kestro_start) double kestro_start(int traced) {
 // Rounds due by now; returns as kestro_start.
 KESTRO_EXPORT(kestro_run) double kestro_run() { return session->platform.run(); }
 
-// A raw input (kestro::rt::InputKind) for the next round: a click names its
+// A raw input (kestro::rt::InputKind) for the next pass: a click names its
 // push button in `a` (-1: the default button), a pointer report its place in
 // `a` and `b`.
 KESTRO_EXPORT(kestro_post) void kestro_post(int kind, int a, int b) {

@@ -28,13 +28,12 @@ double WebPlatform::start(rt::Program& program) {
 }
 
 double WebPlatform::run() {
-    while (!loop_.run_round()) {
-    }
+    loop_.run_pass();
     return armed_ ? double(*armed_) / 1000.0 : -1.0;
 }
 
 void WebPlatform::screen_changed() {
-    for (rt::LoadedWindow* w : loop_.windows()) static_cast<WebWindow*>(w)->invalidate();
+    for (rt::LoopWindow* w : loop_.windows()) static_cast<WebWindow*>(w)->invalidate();
 }
 
 rt::ScreenSize WebPlatform::screen_size() const {
@@ -81,19 +80,27 @@ void WebPlatform::deliver(const rt::Input& input) {
 
 void WebPlatform::pump() {
     if (const auto pending = input_.take_pending()) deliver(*pending);
-    // Only the page posts, between rounds; a handler may end the program midway.
+    // Only the page posts, between passes; a handler may end the program midway.
     for (const rt::Input& input : std::exchange(inputs_, {})) deliver(input);
 }
 
+// Traced as the simulator traces: once the events and ticks are handled, and
+// once the script has run.
+void WebPlatform::handled() {
+    if (!trace_) return;
+    for (rt::LoopWindow* w : loop_.windows())
+        if (auto& window = static_cast<WebWindow&>(*w); window.shown()) trace_->state(trace_time(), window, false);
+}
+
 void WebPlatform::draw() {
-    for (rt::LoadedWindow* w : loop_.windows()) {
+    for (rt::LoopWindow* w : loop_.windows()) {
         auto& window = static_cast<WebWindow&>(*w);
         window.paint_changes();
         if (trace_ && window.shown()) trace_->state(trace_time(), window, false);
     }
 }
 
-// The page sleeps between calls; the loop is only ever driven by rounds.
+// The page sleeps between calls; the loop is only ever driven by passes.
 void WebPlatform::sleep() { std::abort(); }
 
 }  // namespace kestro::web

@@ -2,11 +2,11 @@
 // The web binding: the program in a browser page, through the functions the
 // page's module gives it (host_imports.h).
 //
-// The browser cannot block, so the page drives the loop: after each of its
-// calls (start, an input, a timer) the binding runs the common loop's rounds
-// until one must sleep, and hands back the armed deadline, at which the page
-// calls again. Input and focus changes are posted by the page and delivered by
-// the next round's pump to the window shown last. The clock is the page's
+// The browser cannot block, so the page drives the loop: at each of its calls
+// (start, an input, a timer) the binding runs one pass of the common loop and
+// hands back the armed deadline, at which the page calls again. Input and
+// focus changes are posted by the page and delivered by the next pass's pump
+// to the window shown last. The clock is the page's
 // performance.now(), in whole microseconds. Ending the program tells the page
 // why and leaves through the WASI exit, which the page turns into stopping the
 // module; a fault aborts it, and the page shows the fault.
@@ -41,12 +41,12 @@ public:
     WebPlatform(std::string command_line, std::ostream* trace);
     ~WebPlatform() override;
 
-    // Main, then the rounds due now. Returns the deadline of the next call, in
+    // Main, then a pass. Returns the deadline of the next call, in
     // the page's milliseconds, or a negative number when only input can wake it.
     double start(rt::Program& program);
-    // Rounds until one must sleep; returns as `start`.
+    // A pass; returns as `start`.
     double run();
-    // Raw input, delivered at the next round.
+    // Raw input, delivered at the next pass.
     void post(const rt::Input& input) { inputs_.push_back(input); }
     // The screen changed size or scale: every window is placed and painted anew.
     void screen_changed();
@@ -62,6 +62,7 @@ private:
     // rt::LoopHost
     rt::Counts now() const override;
     void pump() override;
+    void handled() override;
     void draw() override;
     void sleep() override;
 

@@ -22,13 +22,13 @@ rt::Counts counts_per_second() {
     return f.QuadPart;
 }
 
-Win32Window& as_win32(rt::LoadedWindow* w) { return static_cast<Win32Window&>(*w); }
+Win32Window& as_win32(rt::LoopWindow* w) { return static_cast<Win32Window&>(*w); }
 
 }  // namespace
 
 // A tick within 1 ms of a step's end shares its wake-up (event_loop.h).
 Win32Platform::Win32Platform(HINSTANCE instance)
-    : rt::LoopPlatform(counts_per_second(), counts_per_second() / 1000), instance_(instance) {
+    : rt::LoopPlatform(counts_per_second(), counts_per_second() / 1000), instance_(instance), scale_(primary_scale()) {
     // Never closed: the handle goes with the process.
     CreateMutexW(nullptr, FALSE, kRunningMutex);
     other_copy_ = GetLastError() == ERROR_ALREADY_EXISTS;
@@ -43,8 +43,13 @@ rt::Counts Win32Platform::now() const {
 std::string Win32Platform::command_line() const { return utf8(arguments_text(GetCommandLineW())); }
 
 rt::ScreenSize Win32Platform::screen_size() const {
-    const int scale = primary_scale();
-    return {rt::to_twips(GetSystemMetrics(SM_CXSCREEN) / scale), rt::to_twips(GetSystemMetrics(SM_CYSCREEN) / scale)};
+    return {rt::to_twips(GetSystemMetrics(SM_CXSCREEN) / scale_), rt::to_twips(GetSystemMetrics(SM_CYSCREEN) / scale_)};
+}
+
+void Win32Platform::scale_changed() {
+    scale_ = primary_scale();
+    for (rt::LoopWindow* w : loop_.windows())
+        if (w->open() && !as_win32(w).dialog()) as_win32(w).set_scale(scale_);
 }
 
 std::unique_ptr<rt::Window> Win32Platform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
@@ -65,6 +70,7 @@ void Win32Platform::cover_other_monitors(Win32Window& saver) {
 }
 
 void Win32Platform::displays_changed() {
+    scale_changed();   // another monitor may be the primary one now
     if (!covered_ || !covered_->open()) return;
     const std::vector<RECT> all = display_monitors();
     std::vector<rt::PixelRect> monitors;
@@ -89,25 +95,14 @@ void Win32Platform::run() {
 
 bool Win32Platform::any_open() const {
     const auto& windows = loop_.windows();
-    return std::any_of(windows.begin(), windows.end(), [](rt::LoadedWindow* w) { return w->open(); });
+    return std::any_of(windows.begin(), windows.end(), [](rt::LoopWindow* w) { return w->open(); });
 }
 
-// A round that follows a pumping round without a wait between them (the one
-// that draws a step) finds at most what the handlers just posted, and the next
-// wait ends at once for anything in the queue (MWMO_INPUTAVAILABLE); so that
-// round does not ask, which under Wine saves a round trip to its server a
-// step. Never twice in a row, so rounds that run script code without waiting
-// still pump every other round.
 void Win32Platform::pump() {
-    if (!waited_since_pump_ && !skipped_pump_) {
-        skipped_pump_ = true;
-        return;
-    }
-    waited_since_pump_ = skipped_pump_ = false;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         const auto& windows = loop_.windows();
-        const bool to_dialog = std::any_of(windows.begin(), windows.end(), [&](rt::LoadedWindow* w) {
+        const bool to_dialog = std::any_of(windows.begin(), windows.end(), [&](rt::LoopWindow* w) {
             return w->open() && as_win32(w).dialog() && IsDialogMessageW(as_win32(w).hwnd(), &msg);
         });
         if (to_dialog) continue;
@@ -129,7 +124,6 @@ void Win32Platform::arm(std::optional<rt::Counts> deadline) {
 }
 
 void Win32Platform::sleep() {
-    waited_since_pump_ = true;
     timer_.wait_until(armed_ ? std::optional<double>(loop_.seconds(*armed_)) : std::nullopt, clock());
 }
 

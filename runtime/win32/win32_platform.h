@@ -11,7 +11,10 @@
 // the other monitors show beside it (cover_windows.h); on WM_DISPLAYCHANGE
 // both follow the monitors.
 // Everything is drawn at the primary monitor's scale (dpi.h): the program sees
-// a screen of its size divided by the scale.
+// a screen of its size divided by the scale. The binding keeps that scale and
+// reads it again when Windows says the DPI or the monitors changed, so the
+// screen and the saver window's geometry always go by the same one; a dialog
+// follows its own monitor's DPI, for its text.
 // Limits: one thread.
 #pragma once
 
@@ -52,11 +55,18 @@ public:
 
     // The monitors changed: the saver window and the covers follow them.
     void displays_changed();
+    // Device pixels per logical pixel (dpi.h) of the screen and of every
+    // window but a dialog: the primary monitor's, as last read.
+    int scale() const { return scale_; }
+    // The primary monitor's DPI may have changed: read it again, and redraw
+    // the windows drawn at its scale.
+    void scale_changed();
 
 private:
     // rt::LoopHost
     rt::Counts now() const override;
     void pump() override;
+    void handled() override {}
     void draw() override;
     void arm(std::optional<rt::Counts> deadline) override;
     void sleep() override;
@@ -67,8 +77,7 @@ private:
 
     HINSTANCE instance_;
     bool other_copy_ = false;
-    bool waited_since_pump_ = true;   // see pump()
-    bool skipped_pump_ = false;
+    int scale_;
     WaitTimer timer_;
     Win32Window* covered_ = nullptr;   // the saver window the covers go with
     std::unique_ptr<CoverWindows> covers_;

@@ -72,7 +72,7 @@ Win32Window::Win32Window(Win32Platform& platform, rt::EventLoop& loop, const rt:
       controls_(layout.elements.size()), brushes_(layout.elements.size()) {
     back_brush_ = CreateSolidBrush(colour(layout.back));
     if (!layout.pointer.empty()) pointer_ = cursor_from_asset(layout.pointer);
-    blitter_.set_scale(primary_scale());
+    blitter_.set_scale(platform_.scale());
     create_native();
     create_controls();
 }
@@ -193,13 +193,22 @@ void Win32Window::place_controls() {
     for (HFONT f : old_fonts) DeleteObject(f);   // no control uses them now
 }
 
-void Win32Window::rescale(int scale, const RECT& suggested) {
+void Win32Window::set_scale(int scale) {
+    if (scale == blitter_.scale()) return;
     blitter_.set_scale(scale);
     place_controls();
-    if (dialog())
-        SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Win32Window::dpi_changed(WPARAM wparam, LPARAM lparam) {
+    if (!dialog()) {
+        platform_.scale_changed();
+        return;
+    }
+    const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
+    set_scale(scale_at(LOWORD(wparam), suggested));
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Window::follow_primary(const RECT& monitor) {

@@ -53,6 +53,8 @@ public:
     HCURSOR pointer() const { return pointer_; }
     // The primary monitor is now this (screen pixels): a maximized window takes it.
     void follow_primary(const RECT& monitor);
+    // Draws at this scale from now on, all of the window anew.
+    void set_scale(int scale);
 
 private:
     static constexpr int kFirstControlId = 100;   // a control's id is this plus its element index
@@ -66,11 +68,13 @@ private:
     void create_controls();
     // Places and sizes the controls, and gives them their fonts, at the scale.
     void place_controls();
-    // Device pixels per logical pixel (blitter.h): the primary monitor's at
-    // first, then what WM_DPICHANGED says.
+    // Device pixels per logical pixel (blitter.h): the platform's; a dialog's
+    // then follows what WM_DPICHANGED says of its monitor.
     int scale() const { return blitter_.scale(); }
-    // The DPI changed to give this scale; `suggested`: where Windows would put the window.
-    void rescale(int scale, const RECT& suggested);
+    // WM_DPICHANGED: a dialog takes the DPI of its monitor and the place Windows
+    // suggests (`lparam`); any other window the primary monitor's scale,
+    // whatever the message says, as the screen does.
+    void dpi_changed(WPARAM wparam, LPARAM lparam);
     void paint();
 
     Win32Platform& platform_;

@@ -9,7 +9,6 @@
 // so the pointer's place is reported and only a new one counts (input.h).
 #include <windowsx.h>
 
-#include "runtime/win32/dpi.h"
 #include "runtime/win32/win32_platform.h"
 #include "runtime/win32/win32_window.h"
 
@@ -65,11 +64,9 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_DISPLAYCHANGE:   // monitors added, removed or set to another size
             platform_.displays_changed();
             break;
-        case WM_DPICHANGED: {   // the user set another scale, or the window went to another monitor
-            const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
-            rescale(scale_at(LOWORD(wparam), suggested), suggested);
+        case WM_DPICHANGED:   // the user set another scale, or the window went to another monitor
+            dpi_changed(wparam, lparam);
             return 0;
-        }
         default:
             return handle_input(message, wparam, lparam);
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Drawing a Win32Window: its scene's areas, through the GDI blitter.
 //
-// After every round of dispatch the rectangles whose sprites changed are drawn
+// Once a pass, after the script, the rectangles whose sprites changed are drawn
 // at once through the window's DC. Going through InvalidateRect and WM_PAINT
 // instead costs several round trips to the window manager for every step of
 // the figure (measured under Wine: twice the CPU time). WM_PAINT still

@@ -23,6 +23,7 @@ class ManualHost final : public rt::LoopHost {
 public:
     Counts now() const override { return now_; }
     void pump() override {}
+    void handled() override {}
     void draw() override {}
     void arm(std::optional<Counts> deadline) override { armed = deadline; }
     void sleep() override { now_ = *armed; }
@@ -85,10 +86,10 @@ TEST_P(Wakes, ATickNearTheEndOfAWaitSharesItsWakeUp) {
     rt::EventLoop loop(host, 1'000'000, c.slack);
     BareWindow window(loop, one_timer(100), sink);   // ticks at 100'000 µs
 
-    EXPECT_TRUE(loop.run_round());
+    loop.run_pass();
     ASSERT_EQ(host.armed, c.wake);
     host.sleep();
-    loop.run_round();
+    loop.run_pass();
     EXPECT_EQ(sink.ticks, c.ticks);
 }
 
