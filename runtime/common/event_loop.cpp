@@ -11,7 +11,7 @@ void EventLoop::detach(LoopWindow& window) { std::erase(windows_, &window); }
 // By index throughout: a handler may load a window, which adds to the list.
 void EventLoop::dispatch() {
     host_.pump();
-    const Counts now = host_.now();
+    const Counts now = read_clock();
     for (std::size_t i = 0; i < windows_.size(); ++i)
         if (windows_[i]->open()) windows_[i]->run_due_ticks(now + slack_);
     host_.handled();

@@ -55,6 +55,16 @@ protected:
     ~LoopHost() = default;
 };
 
+// Notes each reading of the clock that the program or the loop's schedule
+// uses (recording.h); the readings that only size a sleep are not noted.
+class ClockRecord {
+public:
+    virtual void clock_read(Counts now) = 0;
+
+protected:
+    ~ClockRecord() = default;
+};
+
 // A loaded window as the loop drives it: its timers and its paced script
 // (loaded_window.h has the window itself).
 class LoopWindow {
@@ -82,9 +92,12 @@ public:
     EventLoop& operator=(const EventLoop&) = delete;
 
     Counts per_second() const { return per_second_; }
+    Counts slack() const { return slack_; }
     double seconds(Counts counts) const { return double(counts) / double(per_second_); }
-    Counts now() const { return host_.now(); }
-    double clock() const { return seconds(host_.now()); }
+    Counts now() const { return read_clock(); }
+    double clock() const { return seconds(read_clock()); }
+    // From now on, every reading is noted there (empty: none).
+    void record_clock(ClockRecord* record) { clock_record_ = record; }
 
     // Loaded windows enter and leave the loop themselves (loaded_window.h).
     void attach(LoopWindow& window) { windows_.push_back(&window); }
@@ -117,6 +130,11 @@ public:
     std::optional<Counts> next_deadline() const;
 
 private:
+    Counts read_clock() const {
+        const Counts now = host_.now();
+        if (clock_record_) clock_record_->clock_read(now);
+        return now;
+    }
     // Pumps the events and runs the ticks due.
     void dispatch();
     // Resumes the scripts, arms the next deadline and draws.
@@ -128,6 +146,7 @@ private:
     Counts per_second_;
     Counts slack_;
     std::vector<LoopWindow*> windows_;
+    ClockRecord* clock_record_ = nullptr;
 };
 
 }  // namespace kestro::rt

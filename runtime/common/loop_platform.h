@@ -3,12 +3,21 @@
 // owns the loop, reads the program's clock through it, gives the fixed random
 // sequence, and keeps the deadline the loop armed for its next sleep. A
 // binding derives from it and adds what talks to its own platform.
+//
+// It also keeps the recording, when there is one (recording.h): a binding
+// opens it (record_from_environment), makes the program on
+// `program_platform()`, and says `ending(cause)` first thing in end_program.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "runtime/common/event_loop.h"
 #include "runtime/common/fixed_random.h"
+#include "runtime/common/pixels.h"
+#include "runtime/common/recording.h"
 #include "runtime/runtime.h"
 
 namespace kestro::rt {
@@ -21,6 +30,9 @@ public:
     double clock() const override { return loop_.clock(); }
     double random() override { return random_.next(); }
 
+    // The platform the program is made on: this one, or it recorded.
+    Platform& program_platform() { return recorded_ ? *recorded_ : *this; }
+
 protected:
     // The clock's counts a second, and the slack within which a tick shares a
     // step's wake-up (event_loop.h; 0 on a virtual clock).
@@ -29,11 +41,28 @@ protected:
 
     void arm(std::optional<Counts> deadline) override { armed_ = deadline; }
 
+    // Records the run from here on, before the program is made.
+    void record_to(std::unique_ptr<RecordLines> lines, std::string_view binding);
+    // Records to the file $KESTRO_RECORD names, when it is set (record_file.cpp).
+    void record_from_environment(std::string_view binding);
+    // Notes the end, and makes sure the recording is all written; the first
+    // thing a binding's end_program does.
+    void ending(EndCause cause) {
+        if (recorder_) recorder_->ending(cause);
+    }
+    // What the program does not see of the screen, for the recording.
+    void note_screen(int scale, const std::vector<PixelRect>& monitors) const {
+        if (recorder_) recorder_->note_screen(scale, monitors);
+    }
+    Recorder* recorder() { return recorder_.get(); }
+
     EventLoop loop_;
     std::optional<Counts> armed_;   // the deadline of the next sleep; empty: none
 
 private:
     FixedRandom random_;
+    std::unique_ptr<Recorder> recorder_;
+    Platform* recorded_ = nullptr;   // the recorder's wrap of this platform
 };
 
 // The start every binding shares: runs the program's Main, and ends the

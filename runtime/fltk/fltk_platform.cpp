@@ -81,6 +81,7 @@ FltkPlatform::FltkPlatform(std::vector<std::string> args, CopyRule& copies, Save
     // step's wait counts from its start, so every late wake-up lengthens the
     // step. 1 ns is the least it takes (0 would restore the default).
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    record_from_environment("x11");
 }
 
 FltkPlatform::~FltkPlatform() = default;
@@ -117,6 +118,7 @@ int FltkPlatform::display_scale() const {
     if (!scale_) {
         const PixelRect screen = saver_screen();   // opens the display
         scale_ = rt::display_scale(xft_dpi(host_ ? host_->display() : fl_display), screen.w, screen.h);
+        note_screen(*scale_, host_ ? std::vector<PixelRect>{screen} : monitors());
     }
     return *scale_;
 }
@@ -187,14 +189,15 @@ rt::Counts FltkPlatform::now() const {
 }
 
 void FltkPlatform::end_program(rt::EndCause cause) {
+    ending(cause);
     if (cause == rt::EndCause::no_window && !loaded_window_ && !nothing_opens_.empty())
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, nothing_opens_.c_str());
     std::_Exit(0);
 }
 
 void FltkPlatform::run() {
-    const auto program = rt::make_program(*this);
-    rt::run_main(*program, *this);
+    const auto program = rt::make_program(program_platform());
+    rt::run_main(*program, program_platform());
     run_loop();
 }
 

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/common/loop_platform.h"
+
+namespace kestro::rt {
+
+void LoopPlatform::record_to(std::unique_ptr<RecordLines> lines, std::string_view binding) {
+    recorder_ = std::make_unique<Recorder>(std::move(lines), binding, loop_.per_second(), loop_.slack());
+    recorded_ = &recorder_->wrap(*this);
+    loop_.record_clock(recorder_.get());
+}
+
+}  // namespace kestro::rt
