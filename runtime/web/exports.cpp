@@ -39,7 +39,8 @@ struct Session {
     std::ostream trace{&lines};
     WebPlatform platform;
     std::unique_ptr<kestro::rt::Program> program;
-    Session(std::string command_line, bool traced) : platform(std::move(command_line), traced ? &trace : nullptr) {}
+    Session(std::string command_line, bool traced, bool recorded)
+        : platform(std::move(command_line), traced ? &trace : nullptr, recorded) {}
 };
 std::unique_ptr<Session> session;
 std::vector<char> buffer;   // where the page writes text for the calls below
@@ -67,11 +68,12 @@ KESTRO_EXPORT(kestro_buffer) char* kestro_buffer(std::size_t size) {
     return buffer.data();
 }
 
-// Runs the program on the page's clock with the command line in the buffer;
-// returns the time of the next call, or a negative number when none is due.
-KESTRO_EXPORT(kestro_start) double kestro_start(int traced) {
-    session = std::make_unique<Session>(std::string(buffer.begin(), buffer.end()), traced != 0);
-    session->program = kestro::rt::make_program(session->platform);
+// Runs the program on the page's clock with the command line in the buffer,
+// traced and recorded if asked; returns the time of the next call, or a
+// negative number when none is due.
+KESTRO_EXPORT(kestro_start) double kestro_start(int traced, int recorded) {
+    session = std::make_unique<Session>(std::string(buffer.begin(), buffer.end()), traced != 0, recorded != 0);
+    session->program = kestro::rt::make_program(session->platform.program_platform());
     return session->platform.start(*session->program);
 }
 

@@ -54,6 +54,8 @@ KESTRO_HOST(paint_done) void kestro_host_paint_done();
 
 // One line of the trace (without its newline).
 KESTRO_HOST(trace_line) void kestro_host_trace_line(const char* text, std::size_t size);
+// One line of the recording (without its newline), when the page asked for one.
+KESTRO_HOST(record_line) void kestro_host_record_line(const char* text, std::size_t size);
 // The program ends, for this reason (an rt::EndCause, as the trace names it).
 KESTRO_HOST(ended) void kestro_host_ended(const char* cause, std::size_t size);
 }

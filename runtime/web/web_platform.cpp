@@ -13,17 +13,27 @@
 
 namespace kestro::web {
 
-WebPlatform::WebPlatform(std::string command_line, std::ostream* trace)
+namespace {
+
+class PageRecordLines final : public rt::RecordLines {
+public:
+    void write(const std::string& line) override { kestro_host_record_line(line.data(), line.size()); }
+};
+
+}  // namespace
+
+WebPlatform::WebPlatform(std::string command_line, std::ostream* trace, bool recorded)
     // Microseconds; a tick within 1 ms of a step's end shares its wake-up.
     : rt::LoopPlatform(1'000'000, 1'000), command_line_(std::move(command_line)), started_(now()) {
     if (trace) trace_ = std::make_unique<sim::Trace>(*trace);
+    if (recorded) record_to(std::make_unique<PageRecordLines>(), "web");
     pictures_ = [this](const std::string& asset, std::string origin) { return make_picture(asset, std::move(origin)); };
 }
 
 WebPlatform::~WebPlatform() = default;
 
 double WebPlatform::start(rt::Program& program) {
-    rt::run_main(program, *this);
+    rt::run_main(program, program_platform());
     return run();
 }
 
@@ -64,6 +74,7 @@ void WebPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
 }
 
 void WebPlatform::end_program(rt::EndCause cause) {
+    ending(cause);
     if (trace_) trace_->end(trace_time(), sim::end_name(cause));
     const std::string_view name = sim::end_name(cause);
     kestro_host_ended(name.data(), name.size());

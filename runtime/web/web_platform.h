@@ -18,6 +18,7 @@
 // a square of scale x scale device pixels, the scale being the whole part of
 // the page's devicePixelRatio (at least 1); the page re-reads it when the
 // ratio changes (a zoom, another monitor) and every window is painted anew.
+// A recording (runtime/common/recording.h) goes to the page a line at a time.
 #pragma once
 
 #include <iosfwd>
@@ -37,8 +38,9 @@ namespace kestro::web {
 
 class WebPlatform final : public rt::LoopPlatform {
 public:
-    // `trace`, when not null, receives the simulator's trace on the real clock.
-    WebPlatform(std::string command_line, std::ostream* trace);
+    // `trace`, when not null, receives the simulator's trace on the real clock;
+    // `recorded`: the run is recorded, line by line, to the page.
+    WebPlatform(std::string command_line, std::ostream* trace, bool recorded = false);
     ~WebPlatform() override;
 
     // Main, then a pass. Returns the deadline of the next call, in

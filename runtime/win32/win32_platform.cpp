@@ -32,6 +32,7 @@ Win32Platform::Win32Platform(HINSTANCE instance)
     // Never closed: the handle goes with the process.
     CreateMutexW(nullptr, FALSE, kRunningMutex);
     other_copy_ = GetLastError() == ERROR_ALREADY_EXISTS;
+    record_from_environment("win32");
 }
 
 rt::Counts Win32Platform::now() const {
@@ -79,16 +80,18 @@ void Win32Platform::displays_changed() {
     for (const rt::PixelRect& a : rt::cover_areas(monitors)) areas.push_back({a.x, a.y, a.right(), a.bottom()});
     covers_->cover(areas);
     covered_->follow_primary(all.front());
+    note_screen(scale_, monitors);
 }
 
-void Win32Platform::end_program(rt::EndCause) {
+void Win32Platform::end_program(rt::EndCause cause) {
+    ending(cause);
     timer_.release();
     ExitProcess(0);
 }
 
 void Win32Platform::run() {
-    const auto program = rt::make_program(*this);
-    rt::run_main(*program, *this);
+    const auto program = rt::make_program(program_platform());
+    rt::run_main(*program, program_platform());
     loop_.run_until([this] { return !any_open(); });
     end_program(rt::EndCause::no_window);
 }
@@ -120,11 +123,12 @@ void Win32Platform::draw() {
 // then counts towards the wait (wait_timer.h).
 void Win32Platform::arm(std::optional<rt::Counts> deadline) {
     rt::LoopPlatform::arm(deadline);
-    if (armed_) timer_.arm(loop_.seconds(*armed_), clock());
+    if (armed_) timer_.arm(loop_.seconds(*armed_), loop_.seconds(now()));
 }
 
 void Win32Platform::sleep() {
-    timer_.wait_until(armed_ ? std::optional<double>(loop_.seconds(*armed_)) : std::nullopt, clock());
+    // The binding's own readings: the program's (clock()) are the ones a recording notes.
+    timer_.wait_until(armed_ ? std::optional<double>(loop_.seconds(*armed_)) : std::nullopt, loop_.seconds(now()));
 }
 
 }  // namespace kestro::win32

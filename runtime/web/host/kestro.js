@@ -13,7 +13,9 @@
 // Query: cmd (the command line, default "/s"), screen=WxH (a fixed screen in
 // the program's pixels; otherwise the viewport's device pixels divided by the
 // whole part of devicePixelRatio), trace (collect the trace on the real
-// clock). With clock=virtual the program runs on the simulator's virtual clock
+// clock), record (record the run, runtime/common/recording.h: its lines gather
+// in window.kestroRecording, and once the program ends the page offers them
+// as a file to download). With clock=virtual the program runs on the simulator's virtual clock
 // instead, as kestro-sim does with the same screen, seconds, at=T:EVENT
 // (repeated) and other-copy, in a worker (virtual_clock.js); either way the
 // trace's lines gather in window.kestroTrace and window.kestroDone turns true
@@ -29,6 +31,7 @@ const fullScreen = document.getElementById('full-screen');
 const runAgain = document.getElementById('run-again');
 const caption = document.getElementById('caption');
 const commandLine = params.get('cmd') ?? '/s';
+const recordingLink = document.getElementById('recording');
 
 // The most trace lines the virtual-clock mode keeps: a run that writes more is
 // stopped there, and the page says so (a virtual day can write ten million).
@@ -55,7 +58,18 @@ const later = globalThis.scheduler?.postTask
 
 function startTrace() {
   window.kestroTrace = [];
+  window.kestroRecording = [];
   window.kestroDone = false;
+  recordingLink.hidden = true;
+}
+
+// The recording as a file, offered once the run has ended.
+function offerRecording() {
+  if (!params.has('record') || window.kestroRecording.length === 0) return;
+  URL.revokeObjectURL(recordingLink.href);
+  const text = window.kestroRecording.join('\n') + '\n';
+  recordingLink.href = URL.createObjectURL(new Blob([text], { type: 'application/jsonl' }));
+  recordingLink.hidden = false;
 }
 
 function say(message) {
@@ -325,15 +339,17 @@ class RealClockRun {
     fitScreen();
     this.ratio = devicePixelRatio;
     const traced = params.has('trace');
+    const recorded = params.has('record');
     this.module = await instantiate(await window.kestroModule, (memory) => ({
       ...makeScreen(this, memory),
       now_ms: () => performance.now(),
       trace_line: (at, size) => window.kestroTrace.push(memory.text(at, size)),
+      record_line: (at, size) => window.kestroRecording.push(memory.text(at, size)),
       ended: (at, size) => { this.cause = memory.text(at, size); },
     }));
     this.live = true;
     this.module.write(commandLine);
-    this.call(() => this.schedule(this.module.exports.kestro_start(traced ? 1 : 0)));
+    this.call(() => this.schedule(this.module.exports.kestro_start(traced ? 1 : 0, recorded ? 1 : 0)));
     if (pointer) this.post(Input.pointerAt, pointer.x, pointer.y);
   }
 
@@ -345,6 +361,7 @@ class RealClockRun {
     } catch (e) {
       this.live = false;
       ++this.wanted;
+      offerRecording();
       window.kestroDone = true;
       if (e instanceof ProgramExit) this.onEnd(this.cause);
       else if (e instanceof CannotShow) this.onEnd(null, `Kestro stopped: ${e.message}.`);
