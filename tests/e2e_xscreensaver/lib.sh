@@ -448,15 +448,17 @@ write_kestro_only_settings() {
 }
 
 # Starts the xscreensaver daemon as $hack_user with HOME=$home, as installed,
-# with the PATH given, and waits until it answers. Its process is
-# $daemon_pid, its log $scratch/daemon.log.
+# with the PATH given (and the variables of daemon_env, which its hacks get
+# too), and waits until it answers. Its process is $daemon_pid, its log
+# $scratch/daemon.log.
 daemon_pid=""
+daemon_env=()
 daemon_answers() { xscreensaver-command -version >/dev/null 2>&1 || ! kill -0 "$daemon_pid" 2>/dev/null; }
 start_daemon() {
     local path=$1
     : >"$scratch/daemon.log"
     start_host env -i HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
-        PATH="$path" xscreensaver --no-splash --verbose >>"$scratch/daemon.log" 2>&1
+        PATH="$path" "${daemon_env[@]}" xscreensaver --no-splash --verbose >>"$scratch/daemon.log" 2>&1
     daemon_pid=$host_pid
     # Asked again at each line it logs: the last of its start-up comes once it answers.
     await "$window_cap" modify "$scratch/daemon.log" -- daemon_answers || fail "the daemon does not answer"
