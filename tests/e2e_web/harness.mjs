@@ -28,7 +28,7 @@ export const box = (scenario, name) => fact(scenario, name).split(/[,x]/).map(Nu
 const lookCap = 1000 * Number(fact('caps', 'look_seconds'));
 const endCap = 1000 * Number(fact('caps', 'end_seconds'));
 
-const env = (name) => {
+export const env = (name) => {
   if (!process.env[name]) throw new Error(`${name} is not set`);
   return process.env[name];
 };
