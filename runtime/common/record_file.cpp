@@ -65,7 +65,8 @@ void stop_on_signals(std::FILE*) {}
 void LoopPlatform::record_from_environment(std::string_view binding) {
     const char* path = std::getenv("KESTRO_RECORD");
     if (!path || !*path) return;
-    std::FILE* file = std::fopen(path, "w");
+    // Binary: Windows' text mode would end each line with CR LF.
+    std::FILE* file = std::fopen(path, "wb");
     if (!file) {
         // A run that was asked to record and cannot is still a run: it goes on, and says so.
         std::fprintf(stderr, "kestro: cannot write the recording to %s\n", quoted(path).c_str());
