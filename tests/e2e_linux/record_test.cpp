@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,49 @@ TEST_F(RecordTest, TwoMonitorsAtScaleTwoReplayIdentically) {
     };
     EXPECT_TRUE(has_line(lines, "{\"scale\":2,\"monitors\":[" + rect(primary) + "," + rect(second) + "]}"));
     expect_replayed(path, "{\"end\":\"mouse-down\"}");
+}
+
+// The lines a growing file gained since the last call.
+class FileTail {
+public:
+    explicit FileTail(std::string path) : path_(std::move(path)) {}
+    std::vector<std::string> new_lines() {
+        std::ifstream in(path_);
+        in.seekg(offset_);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line) && !in.eof();) {
+            offset_ += std::streamoff(line.size() + 1);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+private:
+    std::string path_;
+    std::streamoff offset_ = 0;
+};
+
+// A whole cycle on the real clock (about a minute and a half: the banner is
+// pushed in again), then the fourth key: every phase and the turn to the next
+// cycle replay identically.
+TEST_F(RecordTest, WholeCycleReplaysIdentically) {
+    Xvfb x(640, 480);
+    const std::string path = recording("whole_cycle");
+    start(x, path);
+    // The banner (sprite 25 of the saver's layout) shown: at the start, and again once the cycle came round.
+    const std::string banner_shown = "{\"sprite\":25,\"window\":0,\"left\":885,\"top\":0,\"visible\":true}";
+    FileTail tail(path);
+    int shown = 0;
+    // A cycle takes about 96 s of real time whatever the load; a loaded machine only makes steps late.
+    constexpr double kCycleCap = 600;
+    ASSERT_TRUE(eventually(kCycleCap, [&] {
+        for (const std::string& line : tail.new_lines()) shown += line == banner_shown;
+        return shown >= 2;
+    })) << "the banner was shown " << shown << " times";
+    const int ending = scenarios::number("input", "ending_count");
+    for (int i = 0; i < ending; ++i) ASSERT_EQ(x.run(kKey), 0);
+    ASSERT_TRUE(saver_->wait_for(kEndCap)) << "the fourth key did not end it";
+    expect_replayed(path, "{\"end\":\"key-down\"}");
 }
 
 }  // namespace
