@@ -4,6 +4,7 @@
 // kill leaves is whole lines. A run ended by SIGTERM, SIGINT or SIGHUP (the
 // xscreensaver daemon ends its hacks with SIGTERM) gets a stop record first,
 // and then dies of the signal as it would have.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
@@ -27,13 +28,26 @@ public:
     RecordFile& operator=(const RecordFile&) = delete;
 
     void write(const std::string& line) override {
-        std::fwrite(line.data(), 1, line.size(), file_);
-        std::fputc('\n', file_);
+        line_ = line;
+        line_ += '\n';
+#ifndef _WIN32
+        // One write a record, past the stdio buffer: a signal's stop record
+        // then comes after whole lines, never inside one or before one held back.
+        for (std::size_t done = 0; done < line_.size();) {
+            const ssize_t n = ::write(fileno(file_), line_.data() + done, line_.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;   // a full disk: the recording ends cut off, and the run goes on
+            done += std::size_t(n);
+        }
+#else
+        std::fwrite(line_.data(), 1, line_.size(), file_);
         std::fflush(file_);
+#endif
     }
 
 private:
     std::FILE* file_;
+    std::string line_;   // kept, so a record costs no allocation once lines are as long as they get
 };
 
 #ifndef _WIN32

@@ -28,6 +28,13 @@ public:
         if (closed_) return;
         if (at_ >= lines_.size()) fail("(the recording ends)", line);
         const RecordedLine& recorded = lines_[at_];
+        if (recorded.record.kind == "stop") {
+            // Stopped from outside at any moment, a signal between any two
+            // records: all that came before agreed.
+            ++at_;
+            close();
+            throw Finished{};
+        }
         if (recorded.text != line) fail(recorded.text, line);
         if (recorded.record.kind == "clock") clock_ += *recorded.record.integer("clock");
         ++at_;

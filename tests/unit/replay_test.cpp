@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
              "{\"end\":\"no-window\"}"},
         Case{"lines_after_the_end", "{\"command-line\":\"/x\"}\n{\"end\":\"no-window\"}\n{\"stop\":\"signal\"}\n",
              false, 4, "(the run has ended)"},
+        // A signal may stop a run between any two records: all before it agreed.
+        Case{"stopped_mid_pass", "{\"command-line\":\"/s\"}\n{\"other-copy\":false}\n"
+                                 "{\"load\":\"frmSaver\",\"window\":0}\n{\"stop\":\"signal\"}\n",
+             true, 0, ""},
         // The saver's window loads: the replay reads the clock, which the recording does not give.
         Case{"no_clock", "{\"command-line\":\"/s\"}\n{\"other-copy\":false}\n{\"load\":\"frmSaver\",\"window\":0}\n"
                          "{\"end\":\"key-down\"}\n",
