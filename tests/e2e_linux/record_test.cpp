@@ -62,6 +62,13 @@ protected:
         env.push_back("KESTRO_RECORD=" + path);
         saver_.emplace(std::vector<std::string>{kestro_path(), "/s"}, env);
         ASSERT_TRUE(x.wait_for_windows(1, kWindowCap)) << "no saver window";
+        // A tick recorded: the saver has shown its window, taken the keyboard and
+        // runs its loop, so no input sent from now on goes elsewhere.
+        ASSERT_TRUE(eventually(kLookCap, [&] {
+            for (const std::string& line : file_lines(path))
+                if (line.starts_with("{\"event\":\"tick\"")) return true;
+            return false;
+        })) << "the saver's loop never ticked";
     }
     // The replay agrees with the recording, which ends as `end` says.
     void expect_replayed(const std::string& path, const std::string& end) {
@@ -89,7 +96,7 @@ class FourthInputRecordTest : public RecordTest, public ::testing::WithParamInte
 TEST_P(FourthInputRecordTest, ReplaysIdentically) {
     Xvfb x(640, 480);
     const std::string path = recording(std::string("fourth_") + GetParam().name);
-    start(x, path);
+    ASSERT_NO_FATAL_FAILURE(start(x, path));
     const int ending = scenarios::number("input", "ending_count");
     for (int i = 0; i < ending; ++i) ASSERT_EQ(x.run(GetParam().input.empty() ? move(i) : GetParam().input), 0);
     ASSERT_TRUE(saver_->wait_for(kEndCap)) << "the fourth input did not end it";
@@ -107,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FourthInputRecordTest,
 TEST_F(RecordTest, FocusLostAndRegainedReplaysIdentically) {
     Xvfb x(640, 480);
     const std::string path = recording("focus_lost_and_regained");
-    start(x, path);
+    ASSERT_NO_FATAL_FAILURE(start(x, path));
     const Window saver = x.viewable_windows().front().id;
     const std::string gained = "{\"event\":\"focus-gained\",\"window\":0}";
     const std::string lost = "{\"event\":\"focus-lost\",\"window\":0}";
@@ -144,7 +151,7 @@ TEST_F(RecordTest, TwoMonitorsAtScaleTwoReplayIdentically) {
     ASSERT_EQ(x.run({"xrandr", "--output", "screen", "--primary"}), 0);
     ASSERT_EQ(x.run({"sh", "-c", "echo 'Xft.dpi: " + scenarios::text("scale", "dpi") + "' | xrdb -merge"}), 0);
     const std::string path = recording("two_monitors_scale_2");
-    start(x, path);
+    ASSERT_NO_FATAL_FAILURE(start(x, path));
     const int ending = scenarios::number("input", "ending_count");
     for (int n = 0; n < ending; ++n) ASSERT_EQ(x.run(kClick), 0);
     ASSERT_TRUE(saver_->wait_for(kEndCap)) << "the fourth click did not end it";
@@ -185,7 +192,7 @@ private:
 TEST_F(RecordTest, WholeCycleReplaysIdentically) {
     Xvfb x(640, 480);
     const std::string path = recording("whole_cycle");
-    start(x, path);
+    ASSERT_NO_FATAL_FAILURE(start(x, path));
     // The banner (sprite 25 of the saver's layout) shown: at the start, and again once the cycle came round.
     const std::string banner_shown = "{\"sprite\":25,\"window\":0,\"left\":885,\"top\":0,\"visible\":true}";
     FileTail tail(path);
