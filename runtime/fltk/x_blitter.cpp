@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 #include "runtime/common/assets.h"
@@ -16,17 +17,58 @@ namespace {
 // lies before its corner, so drawing is clipped to this.
 constexpr rt::PixelRect kAddressable{0, 0, 32767, 32767};
 
-unsigned long channel(unsigned char value, unsigned long mask) {
-    const int shift = std::countr_zero(mask), bits = std::popcount(mask);
-    const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
-                                           : static_cast<unsigned long>(value) >> (8 - bits);
-    return (scaled << shift) & mask;
-}
+// A colour channel's place in a pixel: its 8 bits widened or narrowed to the
+// mask's width and shifted into it.
+struct Channel {
+    explicit Channel(unsigned long m) : mask(m), shift(std::countr_zero(m)), bits(std::popcount(m)) {}
+    unsigned long place(std::uint8_t v) const {
+        const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(v) << (bits - 8)
+                                               : static_cast<unsigned long>(v) >> (8 - bits);
+        return (scaled << shift) & mask;
+    }
+    unsigned long mask;
+    int shift, bits;
+};
 
-// A pixel of the picture enlarged `scale` times: (x, y) in device pixels.
-const std::uint8_t* source(const rt::Pixels& p, int x, int y, int scale) {
-    return &p.rgba[(std::size_t(y / scale) * std::size_t(p.width) + std::size_t(x / scale)) * 4];
-}
+// How the server takes a pixel: each channel shifted into its mask, written in
+// the image's byte order as as many bytes as a pixel has. Set up once a
+// picture, so that converting a row costs no look-up per pixel.
+class PixelFormat {
+public:
+    PixelFormat(const XImage& image, const Visual& visual)
+        : red_(visual.red_mask), green_(visual.green_mask), blue_(visual.blue_mask),
+          bytes_(image.bits_per_pixel / 8), lsb_first_(image.byte_order == LSBFirst) {}
+
+    // Converts a row of `count` RGBA pixels, each repeated `scale` times
+    // across, into row `y` of `image`.
+    void convert(const std::uint8_t* rgba, int count, int scale, XImage& image, int y) const {
+        char* out = image.data + std::size_t(y) * std::size_t(image.bytes_per_line);
+        for (int i = 0; i < count; ++i, rgba += 4) {
+            const unsigned long value = red_.place(rgba[0]) | green_.place(rgba[1]) | blue_.place(rgba[2]);
+            if (image.bits_per_pixel % 8 != 0) {   // pixels of a few bits: no TrueColor server uses them
+                for (int k = 0; k < scale; ++k) XPutPixel(&image, i * scale + k, y, value);
+                continue;
+            }
+            std::array<char, 4> pixel{};
+            for (int b = 0; b < bytes_; ++b)
+                pixel[std::size_t(b)] = char(value >> (8 * (lsb_first_ ? b : bytes_ - 1 - b)));
+            for (int k = 0; k < scale; ++k, out += bytes_) write(out, pixel);
+        }
+    }
+
+private:
+    // A copy of constant size for the usual widths, which the compiler makes one store.
+    void write(char* out, const std::array<char, 4>& pixel) const {
+        switch (bytes_) {
+            case 4: std::memcpy(out, pixel.data(), 4); break;
+            case 2: std::memcpy(out, pixel.data(), 2); break;
+            default: std::memcpy(out, pixel.data(), std::size_t(bytes_)); break;
+        }
+    }
+    Channel red_, green_, blue_;
+    int bytes_;
+    bool lsb_first_;
+};
 
 }  // namespace
 
@@ -87,11 +129,13 @@ void XBlitter::blit(const rt::Picture& picture, const rt::PixelRect& at, const r
 }
 
 // The picture as a pixmap on the server, made the first time it is drawn at
-// this scale. Every picture of the binding keeps its decoded pixels.
+// this scale; its decoded pixels go once the server has them (a new scale
+// decodes them again).
 const XBlitter::Uploaded& XBlitter::upload(const rt::Picture& picture) {
     auto [it, fresh] = uploaded_.try_emplace(&picture);
     if (!fresh) return it->second;
-    const rt::Pixels& p = static_cast<const rt::DecodedPicture&>(picture).pixels();
+    const auto& decoded = static_cast<const rt::DecodedPicture&>(picture);
+    const rt::Pixels& p = decoded.pixels();
     const int s = scale(), w = p.width * s, h = p.height * s;
     XImage* image = XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, unsigned(w), unsigned(h),
                                  32, 0);
@@ -99,12 +143,20 @@ const XBlitter::Uploaded& XBlitter::upload(const rt::Picture& picture) {
     image->data = bytes.data();
     const int mask_line = (w + 7) / 8;   // one bit a pixel, lowest bit leftmost
     std::vector<char> mask(std::size_t(mask_line * h), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* c = source(p, x, y, s);
-            XPutPixel(image, x, y, pixel({c[0], c[1], c[2]}));
-            if (c[3] >= 128) mask[std::size_t(y * mask_line + x / 8)] |= char(1 << (x % 8));
+    const PixelFormat format(*image, *visual_);
+    for (int y = 0; y < p.height; ++y) {
+        // One row of the picture, enlarged across, then copied down for the scale's other rows.
+        char* const row = &bytes[std::size_t(y * s) * std::size_t(image->bytes_per_line)];
+        char* const mask_row = &mask[std::size_t(y * s * mask_line)];
+        format.convert(&p.rgba[std::size_t(y) * std::size_t(p.width) * 4], p.width, s, *image, y * s);
+        for (int x = 0; x < w; ++x)
+            if (p.rgba[(std::size_t(y) * std::size_t(p.width) + std::size_t(x / s)) * 4 + 3] >= 128)
+                mask_row[x / 8] = char(mask_row[x / 8] | 1 << (x % 8));
+        for (int copy = 1; copy < s; ++copy) {
+            std::memcpy(row + std::size_t(copy * image->bytes_per_line), row, std::size_t(image->bytes_per_line));
+            std::memcpy(mask_row + copy * mask_line, mask_row, std::size_t(mask_line));
         }
+    }
     Uploaded& up = it->second;
     up.pixels = XCreatePixmap(display_, target_, unsigned(w), unsigned(h), unsigned(depth_));
     XPutImage(display_, up.pixels, gc_, image, 0, 0, 0, 0, unsigned(w), unsigned(h));
@@ -118,11 +170,13 @@ const XBlitter::Uploaded& XBlitter::upload(const rt::Picture& picture) {
         up.masked = XCreateGC(display_, target_, GCGraphicsExposures | GCClipMask, &values);
         XFreePixmap(display_, bits);   // the GC keeps it
     }
+    decoded.release();
     return up;
 }
 
 unsigned long XBlitter::pixel(rt::Color c) const {
-    return channel(c.r, visual_->red_mask) | channel(c.g, visual_->green_mask) | channel(c.b, visual_->blue_mask);
+    return Channel(visual_->red_mask).place(c.r) | Channel(visual_->green_mask).place(c.g) |
+           Channel(visual_->blue_mask).place(c.b);
 }
 
 }  // namespace kestro::fltk
