@@ -136,42 +136,63 @@ const XBlitter::Uploaded& XBlitter::upload(const rt::Picture& picture) {
     if (!fresh) return it->second;
     const auto& decoded = static_cast<const rt::DecodedPicture&>(picture);
     const rt::Pixels& p = decoded.pixels();
-    const int s = scale(), w = p.width * s, h = p.height * s;
-    XImage* image = XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, unsigned(w), unsigned(h),
-                                 32, 0);
-    std::vector<char> bytes(std::size_t(image->bytes_per_line) * std::size_t(h));
-    image->data = bytes.data();
-    const int mask_line = (w + 7) / 8;   // one bit a pixel, lowest bit leftmost
-    std::vector<char> mask(std::size_t(mask_line * h), 0);
-    const PixelFormat format(*image, *visual_);
-    for (int y = 0; y < p.height; ++y) {
-        // One row of the picture, enlarged across, then copied down for the scale's other rows.
-        char* const row = &bytes[std::size_t(y * s) * std::size_t(image->bytes_per_line)];
-        char* const mask_row = &mask[std::size_t(y * s * mask_line)];
-        format.convert(&p.rgba[std::size_t(y) * std::size_t(p.width) * 4], p.width, s, *image, y * s);
-        for (int x = 0; x < w; ++x)
-            if (p.rgba[(std::size_t(y) * std::size_t(p.width) + std::size_t(x / s)) * 4 + 3] >= 128)
-                mask_row[x / 8] = char(mask_row[x / 8] | 1 << (x % 8));
-        for (int copy = 1; copy < s; ++copy) {
-            std::memcpy(row + std::size_t(copy * image->bytes_per_line), row, std::size_t(image->bytes_per_line));
-            std::memcpy(mask_row + copy * mask_line, mask_row, std::size_t(mask_line));
-        }
-    }
     Uploaded& up = it->second;
-    up.pixels = XCreatePixmap(display_, target_, unsigned(w), unsigned(h), unsigned(depth_));
-    XPutImage(display_, up.pixels, gc_, image, 0, 0, 0, 0, unsigned(w), unsigned(h));
-    image->data = nullptr;   // the vector owns the bytes
-    XDestroyImage(image);
-    if (!picture.opaque()) {
-        const Pixmap bits = XCreateBitmapFromData(display_, target_, mask.data(), unsigned(w), unsigned(h));
-        XGCValues values{};
-        values.graphics_exposures = False;
-        values.clip_mask = bits;
-        up.masked = XCreateGC(display_, target_, GCGraphicsExposures | GCClipMask, &values);
-        XFreePixmap(display_, bits);   // the GC keeps it
-    }
+    up.pixels = XCreatePixmap(display_, target_, unsigned(p.width * scale()), unsigned(p.height * scale()),
+                              unsigned(depth_));
+    put_colours(up.pixels, p);
+    if (!picture.opaque()) up.masked = masked_gc(p);
     decoded.release();
     return up;
+}
+
+// The picture's colours into `pixmap`, enlarged to the scale, a band of rows a
+// request. Each row is converted once and copied for the scale's other rows.
+// A band's buffer stays small whatever the picture's size: a large block, once
+// freed, would raise the allocator's threshold for returning memory and keep
+// the next ones in the heap for the program's life.
+void XBlitter::put_colours(Pixmap pixmap, const rt::Pixels& p) {
+    constexpr int kBandBytes = 32 * 1024;
+    const int s = scale(), w = p.width * s;
+    XImage* image = XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, unsigned(w), 1, 32, 0);
+    const std::size_t line = std::size_t(image->bytes_per_line);
+    const int band = std::clamp(kBandBytes / int(line * std::size_t(s)), 1, p.height);   // picture rows a band
+    image->height = band * s;   // the buffer's rows; the line's length does not depend on it
+    std::vector<char> bytes(line * std::size_t(band * s));
+    image->data = bytes.data();
+    const PixelFormat format(*image, *visual_);
+    for (int top = 0; top < p.height; top += band) {
+        const int rows = std::min(band, p.height - top);
+        for (int y = 0; y < rows; ++y) {
+            format.convert(&p.rgba[std::size_t(top + y) * std::size_t(p.width) * 4], p.width, s, *image, y * s);
+            char* const row = &bytes[std::size_t(y * s) * line];
+            for (int copy = 1; copy < s; ++copy) std::memcpy(row + std::size_t(copy) * line, row, line);
+        }
+        XPutImage(display_, pixmap, gc_, image, 0, 0, 0, top * s, unsigned(w), unsigned(rows * s));
+    }
+    image->data = nullptr;   // the vector owns the bytes
+    XDestroyImage(image);
+}
+
+// A GC that draws only where the picture's pixels are at least half opaque,
+// enlarged to the scale.
+GC XBlitter::masked_gc(const rt::Pixels& p) {
+    const int s = scale(), w = p.width * s;
+    const std::size_t line = std::size_t(w + 7) / 8;   // one bit a pixel, lowest bit leftmost
+    std::vector<char> mask(line * std::size_t(p.height * s), 0);
+    for (int y = 0; y < p.height; ++y) {
+        char* const row = &mask[std::size_t(y * s) * line];
+        const std::uint8_t* alpha = &p.rgba[std::size_t(y) * std::size_t(p.width) * 4 + 3];
+        for (int x = 0; x < w; ++x)
+            if (alpha[std::size_t(x / s) * 4] >= 128) row[x / 8] = char(row[x / 8] | 1 << (x % 8));
+        for (int copy = 1; copy < s; ++copy) std::memcpy(row + std::size_t(copy) * line, row, line);
+    }
+    const Pixmap bits = XCreateBitmapFromData(display_, target_, mask.data(), unsigned(w), unsigned(p.height * s));
+    XGCValues values{};
+    values.graphics_exposures = False;
+    values.clip_mask = bits;
+    GC gc = XCreateGC(display_, target_, GCGraphicsExposures | GCClipMask, &values);
+    XFreePixmap(display_, bits);   // the GC keeps it
+    return gc;
 }
 
 unsigned long XBlitter::pixel(rt::Color c) const {

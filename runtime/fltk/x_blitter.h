@@ -22,6 +22,7 @@
 #include <optional>
 #include <span>
 
+#include "runtime/common/assets.h"
 #include "runtime/common/blitter.h"
 #include "runtime/common/pixels.h"
 #include "runtime/runtime.h"
@@ -48,6 +49,8 @@ private:
         GC masked = nullptr;   // draws through the picture's mask; null: every pixel shows
     };
     const Uploaded& upload(const rt::Picture& picture);
+    void put_colours(Pixmap pixmap, const rt::Pixels& pixels);
+    GC masked_gc(const rt::Pixels& pixels);
     void forget_pictures();
     unsigned long pixel(rt::Color c) const;
 
