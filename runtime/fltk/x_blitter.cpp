@@ -32,41 +32,45 @@ struct Channel {
 
 // How the server takes a pixel: each channel shifted into its mask, written in
 // the image's byte order as as many bytes as a pixel has. Set up once a
-// picture, so that converting a row costs no look-up per pixel.
+// picture, with each channel's 256 places in a table, so that converting a
+// pixel costs three look-ups and a store.
 class PixelFormat {
 public:
     PixelFormat(const XImage& image, const Visual& visual)
-        : red_(visual.red_mask), green_(visual.green_mask), blue_(visual.blue_mask),
-          bytes_(image.bits_per_pixel / 8), lsb_first_(image.byte_order == LSBFirst) {}
+        : red_(places(visual.red_mask)), green_(places(visual.green_mask)), blue_(places(visual.blue_mask)),
+          bits_(image.bits_per_pixel), lsb_first_(image.byte_order == LSBFirst) {}
 
     // Converts a row of `count` RGBA pixels, each repeated `scale` times
     // across, into row `y` of `image`.
     void convert(const std::uint8_t* rgba, int count, int scale, XImage& image, int y) const {
-        char* out = image.data + std::size_t(y) * std::size_t(image.bytes_per_line);
-        for (int i = 0; i < count; ++i, rgba += 4) {
-            const unsigned long value = red_.place(rgba[0]) | green_.place(rgba[1]) | blue_.place(rgba[2]);
-            if (image.bits_per_pixel % 8 != 0) {   // pixels of a few bits: no TrueColor server uses them
-                for (int k = 0; k < scale; ++k) XPutPixel(&image, i * scale + k, y, value);
-                continue;
-            }
-            std::array<char, 4> pixel{};
-            for (int b = 0; b < bytes_; ++b)
-                pixel[std::size_t(b)] = char(value >> (8 * (lsb_first_ ? b : bytes_ - 1 - b)));
-            for (int k = 0; k < scale; ++k, out += bytes_) write(out, pixel);
-        }
+        char* const out = image.data + std::size_t(y) * std::size_t(image.bytes_per_line);
+        const bool native = lsb_first_ == (std::endian::native == std::endian::little);
+        if (bits_ == 32 && native) return repeat<std::uint32_t>(rgba, count, scale, out);
+        if (bits_ == 16 && native) return repeat<std::uint16_t>(rgba, count, scale, out);
+        for (int i = 0; i < count; ++i, rgba += 4)   // any other layout, a byte at a time
+            for (int k = 0; k < scale; ++k) XPutPixel(&image, i * scale + k, y, value(rgba));
     }
 
 private:
-    // A copy of constant size for the usual widths, which the compiler makes one store.
-    void write(char* out, const std::array<char, 4>& pixel) const {
-        switch (bytes_) {
-            case 4: std::memcpy(out, pixel.data(), 4); break;
-            case 2: std::memcpy(out, pixel.data(), 2); break;
-            default: std::memcpy(out, pixel.data(), std::size_t(bytes_)); break;
+    using Places = std::array<unsigned long, 256>;
+    static Places places(unsigned long mask) {
+        const Channel channel(mask);
+        Places all{};
+        for (std::size_t v = 0; v < all.size(); ++v) all[v] = channel.place(std::uint8_t(v));
+        return all;
+    }
+    unsigned long value(const std::uint8_t* rgba) const { return red_[rgba[0]] | green_[rgba[1]] | blue_[rgba[2]]; }
+    // Pixels of the host's own order and width, stored as they are.
+    template <typename Word>
+    void repeat(const std::uint8_t* rgba, int count, int scale, char* out) const {
+        for (int i = 0; i < count; ++i, rgba += 4) {
+            const auto word = static_cast<Word>(value(rgba));
+            for (int k = 0; k < scale; ++k, out += sizeof word) std::memcpy(out, &word, sizeof word);
         }
     }
-    Channel red_, green_, blue_;
-    int bytes_;
+
+    Places red_, green_, blue_;
+    int bits_;
     bool lsb_first_;
 };
 
