@@ -42,16 +42,20 @@ Coverage coverage(const Pixels& pixels);
 // files are decoded once to learn them. Once a binding holds the picture in a
 // form of its own it releases the pixels; asked for again (at a new scale),
 // they are decoded again. Not thread-safe, like every picture of a binding.
-class DecodedPicture final : public Picture {
+//
+// pixels() and release() are virtual so that code loaded apart from the
+// program (a module of its own, built without this library) reaches them
+// through the object rather than by a link to the decoder.
+class DecodedPicture : public Picture {
 public:
     // Pixels at hand, kept for the picture's life: there is no file to decode again.
     DecodedPicture(Pixels pixels, std::string origin);
     // The picture of an embedded asset, decoded when its pixels are first asked for.
     static std::shared_ptr<const DecodedPicture> of_asset(std::string asset, std::string origin);
 
-    const Pixels& pixels() const;
+    virtual const Pixels& pixels() const;
     // Lets the decoded pixels go, where they can be decoded again.
-    void release() const;
+    virtual void release() const;
 
 private:
     DecodedPicture(int width, int height, Coverage coverage, std::string asset, std::string origin);
