@@ -47,7 +47,7 @@ public:
         const bool native = lsb_first_ == (std::endian::native == std::endian::little);
         if (bits_ == 32 && native) return repeat<std::uint32_t>(rgba, count, scale, out);
         if (bits_ == 16 && native) return repeat<std::uint16_t>(rgba, count, scale, out);
-        for (int i = 0; i < count; ++i, rgba += 4)   // any other layout, a byte at a time
+        for (int i = 0; i < count; ++i, rgba += 4)   // any other layout: Xlib stores it, a pixel at a time
             for (int k = 0; k < scale; ++k) XPutPixel(&image, i * scale + k, y, value(rgba));
     }
 
