@@ -11,12 +11,10 @@ command -v xscreensaver >/dev/null || fail "the xscreensaver daemon is not insta
 start_xvfb 800x600
 as_hack_user
 install_kestro
-make_home
-write_kestro_only_settings $'timeout:\t1:00:00' $'cycle:\t\t0:00:00' $'lock:\t\tFalse' $'splash:\t\tFalse' \
-    $'fade:\t\tFalse' $'unfade:\t\tFalse' $'dpmsEnabled:\tFalse'
-recording="$home/recording.jsonl"
+# In the home start_daemon_for_kestro makes, which the hack user can write.
+recording="$scratch/home/recording.jsonl"
 daemon_env=(KESTRO_RECORD="$recording")
-start_daemon "${installed_bin:+$installed_bin:}/usr/bin:/bin"
+start_daemon_for_kestro
 
 note "blanking"
 xscreensaver-command -activate >/dev/null
