@@ -8,8 +8,9 @@
 namespace kestro::wl {
 namespace {
 
+// The unused byte is set too: weston's screenshots read it as alpha.
 std::uint32_t xrgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    return std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
+    return 0xFF000000u | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
 }
 
 }  // namespace

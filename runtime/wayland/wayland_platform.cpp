@@ -51,11 +51,14 @@ const Output& WaylandPlatform::primary() const {
 }
 
 // What the surface on it will be, from the output's description: its size in
-// the layout where the compositor says it, else the mode over the whole scale.
+// the layout where the compositor says it is below the mode's (a fractional
+// scale), else the mode over the whole scale. (Mutter, unless it scales
+// monitors fractionally, lays them out in device pixels: its layout size is
+// the mode's, while its surfaces are given the mode over the scale.)
 Size WaylandPlatform::expected_screen(const Output& output) const {
     const int whole = std::max(1, output.scale);
-    const Size logical = output.logical.w > 0 && output.logical.h > 0 ? output.logical
-                                                                       : Size{output.mode.w / whole, output.mode.h / whole};
+    const bool fractional = output.logical.w > 0 && output.logical.h > 0 && output.logical.w < output.mode.w;
+    const Size logical = fractional ? output.logical : Size{output.mode.w / whole, output.mode.h / whole};
     const SurfaceScale s = surface_scale(logical, output.mode, output.scale, connection_->viewporter() != nullptr);
     return {s.buffer.w / s.program_scale, s.buffer.h / s.program_scale};
 }

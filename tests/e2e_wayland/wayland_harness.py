@@ -531,7 +531,8 @@ class Sway(Bed):
         config = os.path.join(self.scratch, "sway.config")
         with open(config, "w") as f:
             # A mode is in device pixels; `size` is the logical size, as for the other beds.
-            f.write(f"output * mode {self.size[0] * self.scale}x{self.size[1] * self.scale} scale {self.scale}\n"
+            f.write(f"output * mode {round(self.size[0] * self.scale)}x{round(self.size[1] * self.scale)} "
+                    f"scale {self.scale}\n"
                     f"xwayland {'enable' if self.xwayland else 'disable'}\n"
                     # Runs once sway takes clients (config's exec lines wait for that).
                     f"exec printf '%s %s %s\\n' \"$WAYLAND_DISPLAY\" \"$SWAYSOCK\" \"$DISPLAY\" > {ready}\n")
