@@ -134,13 +134,15 @@ class Client:
     frames: (surface id, width, height) of each frame the compositor presented, in order: the
     size of the buffer committed with a frame callback, once that callback is done.
     keys / buttons: (code, state) that reached it (evdev codes; state 1 pressed, 0 released).
-    motions: pointer motions that reached it. keyboard_focus: whether it has the keyboard now."""
+    motions: pointer motions that reached it; pointer_reports: those and the pointer's entering
+    one of its surfaces (each says where the pointer is). keyboard_focus: whether it has the
+    keyboard now."""
 
     def __init__(self, proc, log_path):
         self.proc = proc
         self.log_path = log_path
         self.frames, self.keys, self.buttons = [], [], []
-        self.motions = 0
+        self.motions = self.pointer_reports = 0
         self.keyboard_focus = False
         self.pointer_inside = False
         self._changed = threading.Condition()
@@ -192,10 +194,12 @@ class Client:
         elif interface == "wl_pointer":
             if message in ("enter", "leave"):
                 self.pointer_inside = message == "enter"
+                self.pointer_reports += message == "enter"
             elif message == "button":
                 self.buttons.append((int(values[2]), int(values[3])))
             elif message == "motion":
                 self.motions += 1
+                self.pointer_reports += 1
 
     def _note_request(self, interface, object_id, message, args, values):
         if interface == "wl_shm_pool" and message == "create_buffer":
