@@ -61,3 +61,10 @@ def look_until(bed, output, condition, what):
         if condition(image):
             return image
     raise NotReady(f"{what}: not shown in {LOOKS} looks ({image.path})")
+
+
+def frames_after(client, count=2):
+    """Waits for `count` frames presented after now: the last was drawn after kestro handled
+    what reached it before (it draws a frame only once the one before is shown)."""
+    seen = len(client.frames)
+    client.wait_for(lambda c: len(c.frames) >= seen + count, f"{count} frames more")

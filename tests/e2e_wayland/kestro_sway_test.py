@@ -7,7 +7,7 @@ import os
 import subprocess
 import unittest
 
-from kestro_client import BLACK, in_blocks, install_kestro, look_until, run_kestro, shows_figure, start_kestro
+from kestro_client import BLACK, frames_after, in_blocks, install_kestro, look_until, run_kestro, shows_figure, start_kestro
 from wayland_harness import CAP, FILL_COLOUR, BedTestCase, Sway
 
 OUTPUT = (1280, 720)
@@ -21,13 +21,6 @@ def picture_colours():
     out = subprocess.run(["convert", *bmps, "-alpha", "off", "-append", "-depth", "8", "-format", "%c",
                           "histogram:info:-"], check=True, capture_output=True, text=True, timeout=CAP).stdout
     return {line.split("#")[1][:6].upper() for line in out.splitlines() if "#" in line} | {BLACK}
-
-
-def frames_after(client, count=2):
-    """Waits for `count` frames presented after now: the last was drawn after kestro handled
-    what reached it before (it draws a frame only once the one before is shown)."""
-    seen = len(client.frames)
-    client.wait_for(lambda c: len(c.frames) >= seen + count, f"{count} frames more")
 
 
 class KestroOnSwayTest(BedTestCase):

@@ -1,0 +1,40 @@
+# SPDX-License-Identifier: MIT
+"""kestro /s natively on mutter: headless (no screenshots without PipeWire), it runs full screen
+with the keyboard and the fourth key ends it, three do not; nested in an X server, two monitors
+at scale 2, the figure crisp on the first, the second black, and the fourth click ends it."""
+import unittest
+
+from kestro_client import BLACK, frames_after, in_blocks, shows_figure, start_kestro
+from wayland_harness import CAP, BedTestCase, Mutter, MutterX11
+
+
+class KestroOnMutterTest(BedTestCase):
+    def test_headless_it_runs_full_screen_and_the_fourth_key_ends_it(self):
+        bed = self.open_bed(Mutter)
+        kestro = start_kestro(bed)
+        kestro.wait_for(lambda c: c.presented(1280, 720) and c.keyboard_focus, "a full-screen frame, focused")
+        for n, key in enumerate("asd"):
+            bed.key(key)
+            kestro.wait_for(lambda c: sum(state for _, state in c.keys) > n, f"key {n + 1} reaching kestro")
+        frames_after(kestro)
+        self.assertIsNone(kestro.proc.poll(), "three keys ended it")
+        bed.key("f")
+        self.assertEqual(kestro.proc.wait(CAP), 0)
+
+    def test_nested_two_monitors_at_scale_2_and_clicks(self):
+        bed = self.open_bed(MutterX11, outputs=2, scale=2)
+        kestro = start_kestro(bed)
+        kestro.wait_for(lambda c: c.presented(2560, 1440), "a full-screen frame")
+        first = bed.screenshot_until(0, kestro, shows_figure, "the figure")
+        self.keep(first, "kestro_mutter_nested_scale2.png")
+        self.assertTrue(in_blocks(first, 2), f"not in 2x2 blocks: {first.path}")
+        self.assertEqual(bed.screenshot(1).share(BLACK), 1, "the second monitor is not all black")
+        bed.move(200, 200)
+        kestro.wait_for(lambda c: c.pointer_inside, "the pointer over kestro")
+        for _ in range(4):
+            bed.click(1)
+        self.assertEqual(kestro.proc.wait(CAP), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
