@@ -5,7 +5,9 @@ at scale 2, the figure crisp on the first, the second black, and the fourth clic
 import unittest
 
 from kestro_client import BLACK, frames_after, in_blocks, shows_figure, start_kestro
-from wayland_harness import CAP, BedTestCase, Mutter, MutterX11
+from wayland_harness import CAP, BedTestCase, Mutter, MutterX11, NotReady
+
+MOVE_TRIES = 6
 
 
 class KestroOnMutterTest(BedTestCase):
@@ -25,12 +27,21 @@ class KestroOnMutterTest(BedTestCase):
         bed = self.open_bed(MutterX11, outputs=2, scale=2)
         kestro = start_kestro(bed)
         kestro.wait_for(lambda c: c.presented(2560, 1440), "a full-screen frame")
+        # Nested mutter under load passes over the first moves through its X server (seen):
+        # moved again, elsewhere each time, until one reaches kestro.
+        for attempt in range(MOVE_TRIES):
+            bed.move(200 + 10 * attempt, 200)
+            try:
+                kestro.wait_for(lambda c: c.pointer_inside, "the pointer over kestro", seconds=CAP / MOVE_TRIES)
+                break
+            except NotReady:
+                if attempt == MOVE_TRIES - 1:
+                    raise
+        frames_after(kestro)   # and hidden
         first = bed.screenshot_until(0, kestro, shows_figure, "the figure")
         self.keep(first, "kestro_mutter_nested_scale2.png")
         self.assertTrue(in_blocks(first, 2), f"not in 2x2 blocks: {first.path}")
         self.assertEqual(bed.screenshot(1).share(BLACK), 1, "the second monitor is not all black")
-        bed.move(200, 200)
-        kestro.wait_for(lambda c: c.pointer_inside, "the pointer over kestro")
         for _ in range(4):
             bed.click(1)
         self.assertEqual(kestro.proc.wait(CAP), 0)

@@ -52,19 +52,22 @@ class KestroOnSwayTest(BedTestCase):
         # the compositor stretched would blend colours that no picture has.
         bed = self.open_bed(Sway, scale=1.5)
         kestro = self.start_covering(bed, 1.5)
+        kestro.wait_for(lambda c: c.pointer_inside, "the pointer over kestro, hidden")
+        frames_after(kestro)
         shot = bed.screenshot_until(0, kestro, shows_figure, "the figure")
         self.keep(shot, "kestro_sway_scale1.5.png")
         self.assertEqual(set(shot.histogram()) - picture_colours(), set(), f"colours no picture has: {shot.path}")
 
-    def test_outputs_added_and_removed_are_followed(self):
+    def test_outputs_added_and_changed_are_followed(self):
+        # (sway 1.7 cannot take a headless output away: "Failed to commit output".)
         bed = self.open_bed(Sway)
         kestro = self.start_covering(bed)
         bed.swaymsg("create_output")
-        second = bed.sway_outputs()[1]["name"]
         bed.screenshot_until(1, kestro, lambda i: i.share(BLACK) == 1, "a cover on the new output")
-        bed.swaymsg("output", bed.sway_outputs()[0]["name"], "disable")
-        moved = bed.screenshot_until(1, kestro, shows_figure, f"the figure moved onto {second}")
-        self.keep(moved, "kestro_sway_moved.png")
+        bed.swaymsg("output", bed.sway_outputs()[0]["name"], "scale", "2")
+        # The same device pixels, now two a side to each of the figure's.
+        rescaled = bed.screenshot_until(0, kestro, lambda i: shows_figure(i) and in_blocks(i, 2), "the figure at scale 2")
+        self.keep(rescaled, "kestro_sway_rescaled.png")
         self.assertIsNone(kestro.proc.poll())
 
     def test_the_fourth_key_click_or_move_ends_it_and_three_do_not(self):
