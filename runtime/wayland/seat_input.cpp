@@ -36,8 +36,13 @@ struct SeatEvents {
     static void modifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
                           std::uint32_t) {}
     static void repeat_info(void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
-        of(data).repeat_rate_ = rate;
-        of(data).repeat_delay_ms_ = delay;
+        Seat& s = of(data);
+        s.repeat_rate_ = rate;
+        s.repeat_delay_ms_ = delay;
+        if (rate <= 0) {   // repeat switched off, a held key's too
+            s.repeating_.reset();
+            s.next_repeat_.reset();
+        }
     }
 
     static void pointer_enter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface,
