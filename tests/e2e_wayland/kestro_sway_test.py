@@ -62,7 +62,7 @@ class KestroOnSwayTest(BedTestCase):
         # (sway 1.7 cannot take a headless output away: "Failed to commit output".)
         bed = self.open_bed(Sway)
         kestro = self.start_covering(bed)
-        bed.swaymsg("create_output")
+        bed.create_output()
         bed.screenshot_until(1, kestro, lambda i: i.share(BLACK) == 1, "a cover on the new output")
         bed.swaymsg("output", bed.sway_outputs()[0]["name"], "scale", "2")
         # The same device pixels, now two a side to each of the figure's.

@@ -550,19 +550,40 @@ class Sway(Bed):
         if self.xwayland:
             self.env["DISPLAY"] = words[2]
         for _ in range(self.output_count - 1):
-            self.swaymsg("create_output")
+            self.create_output()
         if len(self.sway_outputs()) != self.output_count:
             raise NotReady(f"sway has {len(self.sway_outputs())} outputs, not {self.output_count}")
         inject = os.environ.get("WL_INJECT")
         if inject:
             self.start_injector([inject])
 
+    # swaymsg waits 3 s for sway's answer, and no option makes that longer; a loaded machine may
+    # take longer (seen at a load of 60 on 8 cores). The commands used here can be sent again
+    # (create_output is judged by its outcome instead), so one that had no answer is.
+    IPC_TRIES = 10
+
+    def _swaymsg(self, args, done=None):
+        for attempt in range(self.IPC_TRIES):
+            proc = self.spawn(["swaymsg", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            out, err = proc.communicate(timeout=CAP)
+            if proc.returncode == 0:
+                return out
+            if "Unable to receive IPC response" not in err or attempt == self.IPC_TRIES - 1:
+                raise RuntimeError(f"swaymsg {' '.join(args)}: status {proc.returncode}: {err.strip()}")
+            if done and done():
+                return ""
+
     def swaymsg(self, *args):
-        return self.run(["swaymsg", *args])
+        return self._swaymsg(args)
 
     def sway_outputs(self):
         """sway's own account of its outputs (swaymsg -t get_outputs), in layout order."""
-        return json.loads(self.run(["swaymsg", "-r", "-t", "get_outputs"]))
+        return json.loads(self._swaymsg(["-r", "-t", "get_outputs"]))
+
+    def create_output(self):
+        """One more headless output (HEADLESS-N, right of the last)."""
+        count = len(self.sway_outputs())
+        self._swaymsg(["create_output"], done=lambda: len(self.sway_outputs()) > count)
 
     def screenshot(self, output=0):
         path = self._shot_path(output)
