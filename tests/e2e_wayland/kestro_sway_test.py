@@ -5,12 +5,28 @@ followed; the fourth key, click or move ends it and three do not, a held key rep
 starts it; which binding runs, and kestro forced onto X11 under Xwayland taking keys too."""
 import os
 import subprocess
+import sys
 import unittest
 
-from kestro_client import BLACK, frames_after, in_blocks, install_kestro, look_until, run_kestro, shows_figure, start_kestro
+from kestro_client import BLACK, LOOKS, frames_after, in_blocks, install_kestro, look_until, run_kestro, shows_figure, start_kestro
 from wayland_harness import CAP, FILL_COLOUR, BedTestCase, Sway
 
 OUTPUT = (1280, 720)
+# Whether another client holds the X keyboard: a grab of our own fails with AlreadyGrabbed (1).
+GRAB_QUERY = """
+import ctypes
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+x.XUngrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+d = x.XOpenDisplay(None)
+status = x.XGrabKeyboard(d, x.XDefaultRootWindow(d), 0, 1, 1, 0)
+if status == 0:
+    x.XUngrabKeyboard(d, 0)
+print("held" if status == 1 else "free")
+"""
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
 
@@ -134,6 +150,13 @@ class KestroOnSwayTest(BedTestCase):
         bed = self.open_bed(Sway, xwayland=True)
         saver = bed.spawn([install_kestro(bed), "/s"], {"KESTRO_BACKEND": "x11"})
         look_until(bed, 0, lambda i: shows_figure(i), "kestro through Xwayland")
+        # Keys reach it once it holds the keyboard, which it may take after its first picture
+        # (a grab tried again each tick): asked of the X server, a round trip a time.
+        for _ in range(LOOKS):
+            if bed.run([sys.executable, "-c", GRAB_QUERY]).strip() == "held":
+                break
+        else:
+            self.fail("kestro never held the keyboard")
         bed.key("a", "s", "d", "f")
         self.assertEqual(saver.wait(CAP), 0)
 
