@@ -212,9 +212,6 @@ void OutputSurface::show_scene(const rt::SpriteScene& scene, ShmBlitter& blitter
         black_shown_ = false;
         scene_shown_ = true;
         show_buffer_at_scale();
-        // Every picture enlarged for this scale before the first step.
-        blitter.set_scale(scale_.program_scale);
-        scene.prepare(blitter);
     }
     for (auto& b : buffers_)
         for (const rt::PixelRect& r : changes) b->add_stale(r);

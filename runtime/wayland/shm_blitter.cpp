@@ -48,12 +48,14 @@ void ShmBlitter::blit(const rt::Picture& picture, const rt::PixelRect& at, const
     }
 }
 
-// Every picture of the binding keeps its decoded pixels.
+// Every picture of the binding is a decoded one; its pixels go once enlarged
+// (a new scale decodes them again).
 const ShmBlitter::Enlarged& ShmBlitter::enlarged(const rt::Picture& picture) {
     auto [it, fresh] = enlarged_.try_emplace(&picture);
     Enlarged& e = it->second;
     if (!fresh) return e;
-    const rt::Pixels& p = static_cast<const rt::DecodedPicture&>(picture).pixels();
+    const auto& decoded = static_cast<const rt::DecodedPicture&>(picture);
+    const rt::Pixels& p = decoded.pixels();
     const int s = scale();
     e.width = p.width * s;
     e.height = p.height * s;
@@ -67,6 +69,7 @@ const ShmBlitter::Enlarged& ShmBlitter::enlarged(const rt::Picture& picture) {
             e.pixels[i] = xrgb(c[0], c[1], c[2]);
             if (!e.opaque) e.shows[i] = c[3] >= 128;
         }
+    decoded.release();
     return e;
 }
 

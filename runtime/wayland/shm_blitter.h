@@ -3,8 +3,8 @@
 // pixels, 0x00RRGGBB (wl_shm's XRGB8888, which every compositor takes).
 //
 // Each picture is enlarged once to the scale it is drawn at (nearest
-// neighbour, so pixel art stays crisp) before the first step (prepare); a
-// step then copies rows. A pixel of a picture shows when its alpha is at
+// neighbour, so pixel art stays crisp) when it is first drawn, and its decoded
+// pixels go then; a step copies rows. A pixel of a picture shows when its alpha is at
 // least one half, as on X11. Everything is clipped to the target; nothing is
 // allocated on a step.
 #pragma once
@@ -34,7 +34,6 @@ public:
 
     void fill(std::span<const rt::PixelRect> rects, rt::Color colour) override;
     void blit(const rt::Picture& picture, const rt::PixelRect& at, const rt::PixelRect& part) override;
-    void prepare(const rt::Picture& picture) override { enlarged(picture); }
 
 protected:
     void rescaled() override { enlarged_.clear(); }

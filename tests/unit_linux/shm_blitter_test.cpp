@@ -65,7 +65,7 @@ TEST(ShmBlitter, ARescaleEnlargesAgain) {
     ShmBlitter b;
     b.set_target(t.target());
     const auto pic = picture(255);
-    b.prepare(pic);   // enlarged at 1
+    b.blit(pic, {0, 0, 2, 1}, {0, 0, 2, 1});   // enlarged at 1
     b.set_scale(2);
     b.blit(pic, {0, 0, 2, 1}, {0, 0, 2, 1});
     EXPECT_EQ(t.at(1, 1), kRed);
