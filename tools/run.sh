@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds kestro, and runs the saver ("kestro /s") on
-# this X display; the fourth key press, click or pointer movement ends it.
+# this Wayland desktop or X display; the fourth key press, click or pointer
+# movement ends it.
 # Without a display that answers, it says so and draws the preview strip of
 # the saver's phases (kestro-preview) into the build folder instead.
 # KESTRO_BUILD_DIR picks another build folder than build/default.
@@ -13,9 +14,14 @@ build=${KESTRO_BUILD_DIR:-build/default}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRO_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kestro kestro-preview
 
+# On a Wayland desktop kestro runs there natively (KESTRO_BACKEND=x11 keeps it on X11).
+if [ -n "${WAYLAND_DISPLAY:-}" ] && [ "${KESTRO_BACKEND:-}" != x11 ]; then
+  echo "Running kestro /s on the Wayland desktop $WAYLAND_DISPLAY; the fourth key press, click or pointer movement ends it."
+  exec "$build/runtime/linux/kestro" /s
+fi
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   echo "Running kestro /s on display $DISPLAY; the fourth key press, click or pointer movement ends it."
-  exec "$build/runtime/x11/kestro" /s
+  exec "$build/runtime/linux/kestro" /s
 fi
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -134,13 +134,15 @@ class Client:
     frames: (surface id, width, height) of each frame the compositor presented, in order: the
     size of the buffer committed with a frame callback, once that callback is done.
     keys / buttons: (code, state) that reached it (evdev codes; state 1 pressed, 0 released).
-    motions: pointer motions that reached it. keyboard_focus: whether it has the keyboard now."""
+    motions: pointer motions that reached it; pointer_reports: those and the pointer's entering
+    one of its surfaces (each says where the pointer is). keyboard_focus: whether it has the
+    keyboard now."""
 
     def __init__(self, proc, log_path):
         self.proc = proc
         self.log_path = log_path
         self.frames, self.keys, self.buttons = [], [], []
-        self.motions = 0
+        self.motions = self.pointer_reports = 0
         self.keyboard_focus = False
         self.pointer_inside = False
         self._changed = threading.Condition()
@@ -192,10 +194,12 @@ class Client:
         elif interface == "wl_pointer":
             if message in ("enter", "leave"):
                 self.pointer_inside = message == "enter"
+                self.pointer_reports += message == "enter"
             elif message == "button":
                 self.buttons.append((int(values[2]), int(values[3])))
             elif message == "motion":
                 self.motions += 1
+                self.pointer_reports += 1
 
     def _note_request(self, interface, object_id, message, args, values):
         if interface == "wl_shm_pool" and message == "create_buffer":
@@ -531,7 +535,8 @@ class Sway(Bed):
         config = os.path.join(self.scratch, "sway.config")
         with open(config, "w") as f:
             # A mode is in device pixels; `size` is the logical size, as for the other beds.
-            f.write(f"output * mode {self.size[0] * self.scale}x{self.size[1] * self.scale} scale {self.scale}\n"
+            f.write(f"output * mode {round(self.size[0] * self.scale)}x{round(self.size[1] * self.scale)} "
+                    f"scale {self.scale}\n"
                     f"xwayland {'enable' if self.xwayland else 'disable'}\n"
                     # Runs once sway takes clients (config's exec lines wait for that).
                     f"exec printf '%s %s %s\\n' \"$WAYLAND_DISPLAY\" \"$SWAYSOCK\" \"$DISPLAY\" > {ready}\n")
@@ -545,19 +550,40 @@ class Sway(Bed):
         if self.xwayland:
             self.env["DISPLAY"] = words[2]
         for _ in range(self.output_count - 1):
-            self.swaymsg("create_output")
+            self.create_output()
         if len(self.sway_outputs()) != self.output_count:
             raise NotReady(f"sway has {len(self.sway_outputs())} outputs, not {self.output_count}")
         inject = os.environ.get("WL_INJECT")
         if inject:
             self.start_injector([inject])
 
+    # swaymsg waits 3 s for sway's answer, and no option makes that longer; a loaded machine may
+    # take longer (seen at a load of 60 on 8 cores). The commands used here can be sent again
+    # (create_output is judged by its outcome instead), so one that had no answer is.
+    IPC_TRIES = 10
+
+    def _swaymsg(self, args, done=None):
+        for attempt in range(self.IPC_TRIES):
+            proc = self.spawn(["swaymsg", *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            out, err = proc.communicate(timeout=CAP)
+            if proc.returncode == 0:
+                return out
+            if "Unable to receive IPC response" not in err or attempt == self.IPC_TRIES - 1:
+                raise RuntimeError(f"swaymsg {' '.join(args)}: status {proc.returncode}: {err.strip()}")
+            if done and done():
+                return ""
+
     def swaymsg(self, *args):
-        return self.run(["swaymsg", *args])
+        return self._swaymsg(args)
 
     def sway_outputs(self):
         """sway's own account of its outputs (swaymsg -t get_outputs), in layout order."""
-        return json.loads(self.run(["swaymsg", "-r", "-t", "get_outputs"]))
+        return json.loads(self._swaymsg(["-r", "-t", "get_outputs"]))
+
+    def create_output(self):
+        """One more headless output (HEADLESS-N, right of the last)."""
+        count = len(self.sway_outputs())
+        self._swaymsg(["create_output"], done=lambda: len(self.sway_outputs()) > count)
 
     def screenshot(self, output=0):
         path = self._shot_path(output)

@@ -6,7 +6,7 @@ and X hands the keys to it as long as it leaves the X input focus alone; a keybo
 XSetInputFocus, as the X11 binding does, has it put back by wlroots' window manager, which lets
 no client move the focus behind the compositor's back: then X drops the keys. Whether the keys
 come before or after that reset depends on timing, so that case is shown by
-`x_focus_probe.py set-focus` and xwayland_kestro_keys.py, not asserted here.) Each case
+`x_focus_probe.py set-focus`, not asserted here; kestro_sway_test.py checks kestro itself.) Each case
 runs x_focus_probe.py, types three keys and then moves the pointer over the window: X hands
 events on in order, so the motion's arrival means any of the keys that were to come have come."""
 import os

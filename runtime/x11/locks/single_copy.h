@@ -23,20 +23,11 @@
 #include <optional>
 #include <string>
 
+#include "runtime/common/copy_rule.h"
+
 namespace kestro::fltk {
 
-// What "another copy runs" means to a front end: the standalone kestro's
-// per-user lock (single_copy.h), the hack's per-window lock (window_lock.h).
-class CopyRule {
-public:
-    // Whether another copy ran when this one joined (joining first).
-    virtual bool other_copy() = 0;
-    // Makes this copy count for the copies after it; later calls do nothing.
-    virtual void join() = 0;
-
-protected:
-    ~CopyRule() = default;
-};
+using rt::CopyRule;   // runtime/common/copy_rule.h
 
 struct LockPlaces {
     std::string runtime_dir;             // $XDG_RUNTIME_DIR; empty: not set

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "runtime/x11/kestro_usage.h"
+#include "runtime/linux/kestro_usage.h"
 
-namespace kestro::fltk {
+namespace kestro::entry {
 
 bool asks_for_usage(const std::vector<std::string>& args) {
     return args.size() == 1 && (args[0] == "--help" || args[0] == "-h");
@@ -12,8 +12,11 @@ bool asks_for_usage(const std::vector<std::string>& args) {
 const char* const kKestroUsage =
     "usage: kestro /s | /c\n"
     "  /s   run the screen saver: black over every monitor, the figure on the\n"
-    "       primary one; the fourth key press, click or pointer move ends it\n"
-    "  /c   show the options dialog (there are no options)\n"
+    "       primary one; the fourth key press, click or pointer move ends it.\n"
+    "       On a Wayland desktop it runs natively, elsewhere on X11;\n"
+    "       KESTRO_BACKEND=x11 or KESTRO_BACKEND=wayland picks one.\n"
+    "  /c   show the options dialog (there are no options), on X11\n"
+    "       (through Xwayland on a Wayland desktop)\n"
     "Any other command line ends kestro at once, without a window.\n"
     "Under xscreensaver, MATE's saver and xsecurelock the saver runs as the hack\n"
     KESTRO_HACK_PROGRAM ", with options of its own (-help).\n"
@@ -22,4 +25,4 @@ const char* const kKestroUsage =
 const char* const kHowToStart = "start it as \"kestro /s\" (the saver) or \"kestro /c\" (its options); "
                                 "\"kestro --help\" says more";
 
-}  // namespace kestro::fltk
+}  // namespace kestro::entry
