@@ -22,6 +22,7 @@ WaylandPlatform::WaylandPlatform(std::vector<std::string> args, rt::CopyRule& co
     : rt::LoopPlatform(1'000'000'000, 1'000'000), args_(std::move(args)), copies_(copies),
       connection_(std::move(connection)) {
     connection_->listen(this, this);
+    record_from_environment("wayland");
     // Linux lets a sleep end up to the thread's timer slack after its deadline,
     // and every late wake-up lengthens a step; 1 ns is the least it takes.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -83,6 +84,7 @@ void WaylandPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
     saver_ = &static_cast<WaylandWindow&>(window);
     shown_ = true;
     arrange();
+    note_outputs();
     // Shown full screen, the saver has the focus, whether or not the
     // compositor gives its surface a keyboard.
     focused_ = true;
@@ -91,8 +93,8 @@ void WaylandPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
 }
 
 void WaylandPlatform::run() {
-    const auto program = rt::make_program(*this);
-    rt::run_main(*program, *this);
+    const auto program = rt::make_program(program_platform());
+    rt::run_main(*program, program_platform());
     run_loop();
 }
 
@@ -101,7 +103,8 @@ void WaylandPlatform::run_loop() {
     end_program(rt::EndCause::no_window);
 }
 
-void WaylandPlatform::end_program(rt::EndCause) {
+void WaylandPlatform::end_program(rt::EndCause cause) {
+    ending(cause);
     // What was asked of the compositor goes out; nothing else runs.
     if (connection_) wl_display_flush(connection_->display());
     std::_Exit(0);
@@ -118,6 +121,16 @@ void WaylandPlatform::lost() const {
 void WaylandPlatform::closed(void* platform) { static_cast<WaylandPlatform*>(platform)->end_program(rt::EndCause::no_window); }
 
 // ---- outputs and their surfaces -----------------------------------------------------------------
+
+// For a recording: the saver's scale and the outputs, in the compositor's layout.
+void WaylandPlatform::note_outputs() {
+    const OutputSurface* saver = saver_surface();
+    if (!saver || !recorder()) return;
+    std::vector<rt::PixelRect> outputs;
+    for (const auto& o : connection_->outputs())
+        if (o->ready) outputs.push_back({o->x, o->y, o->mode.w, o->mode.h});
+    note_screen(saver->scale().program_scale, outputs);
+}
 
 OutputSurface* WaylandPlatform::saver_surface() const { return surfaces_.empty() ? nullptr : surfaces_.front().get(); }
 

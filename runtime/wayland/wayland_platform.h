@@ -67,6 +67,8 @@ private:
     Size expected_screen(const Output& output) const;
     // One surface per output, the saver's on the first.
     void arrange();
+    // For a recording: the saver's scale and the outputs.
+    void note_outputs();
     OutputSurface* saver_surface() const;
     [[noreturn]] void run_loop();
     [[noreturn]] void lost() const;

@@ -35,6 +35,22 @@ def run_kestro(bed, *args, env=None):
     return proc.returncode, err
 
 
+def recording_path(bed, name):
+    """Where kestro, run as the bed's user, may write a recording (KESTRO_RECORD)."""
+    folder = os.path.join(bed.scratch, "recordings")
+    if not os.path.isdir(folder):
+        os.mkdir(folder, 0o755)
+        if os.getuid() == 0:
+            os.chown(folder, bed.uid, bed.gid)
+    return os.path.join(folder, name)
+
+
+def replay(path):
+    """kestro-sim --replay on a recording (KESTRO_SIM names it): its status and what it said."""
+    done = subprocess.run([os.environ["KESTRO_SIM"], "--replay", path], capture_output=True, text=True, timeout=CAP)
+    return done.returncode, done.stdout + done.stderr
+
+
 def shows_figure(image):
     """Something drawn on black: the figure, or the banner it pushes."""
     return 0 < image.share(BLACK) < 1

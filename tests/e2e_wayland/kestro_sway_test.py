@@ -1,14 +1,16 @@
 # SPDX-License-Identifier: MIT
 """kestro /s natively on sway (headless, as an unprivileged user): every output covered, the
 figure on the first, crisp at scale 2 and at a fractional scale; outputs added and removed
-followed; the fourth key, click or move ends it and three do not, a held key repeats; swayidle
+followed; the fourth key, click or move ends it and three do not (each run recorded and replayed
+identically in kestro-sim), a held key repeats; swayidle
 starts it; which binding runs, and kestro forced onto X11 under Xwayland taking keys too."""
 import os
 import subprocess
 import sys
 import unittest
 
-from kestro_client import BLACK, LOOKS, frames_after, in_blocks, install_kestro, look_until, run_kestro, shows_figure, start_kestro
+from kestro_client import (BLACK, LOOKS, frames_after, in_blocks, install_kestro, look_until, recording_path, replay,
+                           run_kestro, shows_figure, start_kestro)
 from wayland_harness import CAP, FILL_COLOUR, BedTestCase, Sway
 
 OUTPUT = (1280, 720)
@@ -96,7 +98,8 @@ class KestroOnSwayTest(BedTestCase):
         }
         for kind, (give, heard) in kinds.items():
             with self.subTest(kind):
-                kestro = start_kestro(bed)
+                recording = recording_path(bed, f"{kind}.jsonl")
+                kestro = start_kestro(bed, env={"KESTRO_RECORD": recording})
                 kestro.wait_for(lambda c: c.presented(*OUTPUT) and c.keyboard_focus and c.pointer_inside,
                                 "shown, with the keyboard and the pointer")
                 start = heard(kestro)
@@ -107,6 +110,9 @@ class KestroOnSwayTest(BedTestCase):
                 self.assertIsNone(kestro.proc.poll(), f"three {kind} ended it")
                 give(3)
                 self.assertEqual(kestro.proc.wait(CAP), 0)
+                # What the binding gave the program, and what the program did, replay identically.
+                status, said = replay(recording)
+                self.assertEqual(status, 0, said)
 
     def test_a_held_key_repeats_until_it_ends(self):
         bed = self.open_bed(Sway)
