@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/x11/kestro_usage.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 bool asks_for_usage(const std::vector<std::string>& args) {
     return args.size() == 1 && (args[0] == "--help" || args[0] == "-h");
@@ -22,4 +22,4 @@ const char* const kKestroUsage =
 const char* const kHowToStart = "start it as \"kestro /s\" (the saver) or \"kestro /c\" (its options); "
                                 "\"kestro --help\" says more";
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 // `args`: the arguments after the program name.
 bool asks_for_usage(const std::vector<std::string>& args);
@@ -18,4 +18,4 @@ extern const char* const kKestroUsage;
 // Said on standard error, after "kestro: ", when the command line opens nothing.
 extern const char* const kHowToStart;
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

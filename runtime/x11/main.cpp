@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// kestro: the program on the FLTK binding, for Linux/X11, with the program's
+// kestro: the program on the X11 binding, with the program's
 // own command line ("/s", "/c"). The xscreensaver hack is hack/hack_main.cpp.
 //
 // Every copy runs Main, then keeps the loop going while a window is loaded; one
@@ -22,13 +22,13 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (kestro::fltk::asks_for_usage(args)) {
-        std::fputs(kestro::fltk::kKestroUsage, stdout);
+    if (kestro::x11::asks_for_usage(args)) {
+        std::fputs(kestro::x11::kKestroUsage, stdout);
         return 0;
     }
-    kestro::fltk::default_end_signals();
-    kestro::fltk::SingleCopy lock(kestro::fltk::LockPlaces::from_environment());
-    kestro::fltk::FltkPlatform platform(args, lock);
-    platform.say_when_nothing_opens(kestro::fltk::kHowToStart);
+    kestro::x11::default_end_signals();
+    kestro::x11::SingleCopy lock(kestro::x11::LockPlaces::from_environment());
+    kestro::x11::X11Platform platform(args, lock);
+    platform.say_when_nothing_opens(kestro::x11::kHowToStart);
     platform.run();
 }

@@ -23,7 +23,7 @@
 #include <optional>
 #include <string>
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 // What "another copy runs" means to a front end: the standalone kestro's
 // per-user lock (single_copy.h), the hack's per-window lock (window_lock.h).
@@ -90,4 +90,4 @@ void say_no_lock_place(const char* unnoticed);
 // window); -1 where it cannot.
 int open_private_lock_file(int dir_fd, const std::string& name);
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

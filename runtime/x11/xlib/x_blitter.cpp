@@ -9,7 +9,7 @@
 
 #include "runtime/common/assets.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 namespace {
 
 // What X requests can address: coordinates are 16 bits. Nothing of a window
@@ -125,4 +125,4 @@ unsigned long XBlitter::pixel(rt::Color c) const {
     return channel(c.r, visual_->red_mask) | channel(c.g, visual_->green_mask) | channel(c.b, visual_->blue_mask);
 }
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11
