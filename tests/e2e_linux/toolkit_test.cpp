@@ -2,7 +2,9 @@
 // The dialog's toolkit and its font stack are loaded for the dialog only: the
 // saver and the hack, once they draw, map none of their libraries, while the
 // dialog maps them all. A standalone kestro whose dialog module is missing
-// says so when asked for the dialog, and ends with status 1.
+// says so when asked for the dialog, and ends with status 1. The toolkit
+// leaves the program's X error policy alone: the dialog too ends on losing its
+// X server with one line naming it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -76,6 +78,20 @@ TEST(ToolkitModuleTest, MissingModuleIsSaidAndEndsWithStatusOne) {
     ASSERT_EQ(said.size(), 1u);
     EXPECT_TRUE(said[0].starts_with("kestro: cannot load the options dialog ")) << said[0];
     EXPECT_EQ(x.windows_created(), 0);
+}
+
+TEST(ToolkitModuleTest, DialogEndsWhenTheXServerDiesSayingWhich) {
+    TempDir dir;
+    Xvfb x(640, 480);
+    Process kestro = start_kestro(x, {"/c"}, dir.path(), dir.path() + "/stderr");
+    ASSERT_TRUE(x.wait_for_windows(1, kWindowCap)) << "no dialog";
+    const std::string display = x.display_name();
+    x.kill_server();
+    const std::optional<int> status = kestro.wait_for(kEndCap);
+    ASSERT_TRUE(status) << "still running without its X server";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+    EXPECT_EQ(file_lines(dir.path() + "/stderr"),
+              std::vector<std::string>{"kestro: lost the connection to the X server \"" + display + "\""});
 }
 
 }  // namespace

@@ -45,7 +45,13 @@ Toolkit& dialog_toolkit(Display* display, OtherEvent other_event, void* data) {
     }
     const auto entry = reinterpret_cast<decltype(&kestro_dialog_toolkit)>(dlsym(module, "kestro_dialog_toolkit"));
     if (!entry) end_with_message(std::string("the options dialog's module has no entry: ") + dlerror());
+    // FLTK sets X error handlers of its own as it takes the display; the
+    // binding's stay, so a lost connection is still said as x_errors.h says.
+    const auto on_error = XSetErrorHandler(nullptr);
+    const auto on_lost_connection = XSetIOErrorHandler(nullptr);
     toolkit = entry(display, other_event, data);
+    XSetErrorHandler(on_error);
+    XSetIOErrorHandler(on_lost_connection);
     return *toolkit;
 }
 
