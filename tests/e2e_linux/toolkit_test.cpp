@@ -43,6 +43,7 @@ struct Program {
 };
 
 std::string printable(const ::testing::TestParamInfo<Program>& info) { return info.param.name; }
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
 
 class ToolkitTest : public ::testing::TestWithParam<Program> {};
 
