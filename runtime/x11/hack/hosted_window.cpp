@@ -79,7 +79,6 @@ rt::Geometry HostedWindow::geometry() const {
 void HostedWindow::show() {
     shown_ = true;
     scene_.damage(rt::covering(lent_.area(), scale_));
-    scene_.prepare(blitter_);
     draw_changes();
 }
 

@@ -99,7 +99,6 @@ rt::Geometry SaverWindow::geometry() const {
 
 void SaverWindow::show() {
     if (shown_) return;
-    scene_.prepare(*blitter_);
     XMapRaised(display_, window_);
     shown_ = true;
     // Where the pointer is as the window appears: a window shown under a still
