@@ -38,7 +38,7 @@ namespace {
 
 // The saver on Wayland, when kestro /s should run there and can: returns
 // only when it is to run on X11.
-void run_saver_on_wayland_if_wanted(const std::vector<std::string>& args, kestro::fltk::SingleCopy& lock) {
+void run_saver_on_wayland_if_wanted(const std::vector<std::string>& args, kestro::x11::SingleCopy& lock) {
     std::string error;
     const auto forced = kestro::entry::forced_backend(std::getenv("KESTRO_BACKEND"), error);
     if (!error.empty()) end_saying(error);
@@ -65,14 +65,14 @@ int main(int argc, char** argv) {
         std::fputs(kestro::entry::kKestroUsage, stdout);
         return 0;
     }
-    kestro::fltk::default_end_signals();
-    kestro::fltk::SingleCopy lock(kestro::fltk::LockPlaces::from_environment());
+    kestro::x11::default_end_signals();
+    kestro::x11::SingleCopy lock(kestro::x11::LockPlaces::from_environment());
     if (args == std::vector<std::string>{"/s"}) run_saver_on_wayland_if_wanted(args, lock);
     if (args == std::vector<std::string>{"/c"}) {
         const std::string no_x = kestro::entry::dialog_without_x(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
         if (!no_x.empty()) end_saying(no_x);
     }
-    kestro::fltk::FltkPlatform platform(args, lock);
+    kestro::x11::X11Platform platform(args, lock);
     platform.say_when_nothing_opens(kestro::entry::kHowToStart);
     platform.run();
 }

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <initializer_list>
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 void default_end_signals() {
     sigset_t set;
@@ -16,4 +16,4 @@ void default_end_signals() {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/x11/x11_platform.h"
 
-#include <FL/Fl.H>
-#include <FL/x.H>
+#include <X11/Xlib.h>
 
 #include <poll.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>   // program_invocation_short_name
 #include <chrono>
 #include <clocale>
@@ -18,64 +16,28 @@
 #include "runtime/common/cover_areas.h"
 #include "runtime/common/display_scale.h"
 #include "runtime/common/input.h"
-#include "runtime/x11/windows/cover_windows.h"
-#include "runtime/x11/x11_window.h"
+#include "runtime/x11/dialog/dialog_window.h"
+#include "runtime/x11/dialog/toolkit_loader.h"
 #include "runtime/x11/hack/hosted_window.h"
+#include "runtime/x11/windows/cover_windows.h"
+#include "runtime/x11/windows/saver_window.h"
 #include "runtime/x11/xlib/x_dpi.h"
 #include "runtime/x11/xlib/x_errors.h"
 #include "runtime/x11/xlib/x_monitors.h"
 
-namespace kestro::fltk {
-namespace {
-
-constexpr double kForever = 1e20;   // what Fl::wait takes as "no time limit"
-
-void say_nothing(const char*, ...) {}
-[[noreturn]] void end_quietly(const char*, ...) { std::_Exit(1); }
-
-// Opens $DISPLAY, or ends the program saying it cannot (x_errors.h).
-void open_display() {
-    if (fl_display) return;
-    // The program reports nothing of its own; what FLTK would print, or end
-    // with through exit(), is kept quiet. The display and its connection are
-    // x_errors.h's to report.
-    Fl::warning = say_nothing;
-    Fl::error = say_nothing;
-    Fl::fatal = end_quietly;
-    // What fl_open_display() does before it opens the display itself: the
-    // keyboard's input method follows the user's locale.
-    std::setlocale(LC_CTYPE, "");
-    XSetLocaleModifiers("@im=");
-    fl_open_display(open_display_or_end());
-    end_on_lost_connection();
-}
-
-// Gives a shown window the keyboard focus, as showing a window on the desktop
-// does; without a window manager nobody else would.
-void take_focus(Fl_Window& window) {
-    window.wait_for_expose();
-    XSetInputFocus(fl_display, fl_xid(&window), RevertToParent, CurrentTime);
-}
-
-}  // namespace
-
-// Monitors whole: the work area that Fl::w() and Fl::h() report leaves out
-// panels, which a screen saver covers too.
-std::vector<rt::PixelRect> monitors() {
-    open_display();
-    return x_monitors(fl_display, fl_screen);
-}
+namespace kestro::x11 {
 
 SaverPlace::SaverPlace() = default;
-SaverPlace::SaverPlace(std::unique_ptr<ForeignWindow> host_window, std::optional<OwnWindow> own)
-    : host(std::move(host_window)), own_window(std::move(own)) {}
+SaverPlace::SaverPlace(std::unique_ptr<LentWindow> lent_window, std::optional<OwnWindow> own)
+    : lent(std::move(lent_window)), own_window(std::move(own)) {}
 SaverPlace::SaverPlace(SaverPlace&&) noexcept = default;
 SaverPlace::~SaverPlace() = default;
 
 // Nanoseconds; a tick within 1 ms of a step's end shares its wake-up.
-FltkPlatform::FltkPlatform(std::vector<std::string> args, CopyRule& copies, SaverPlace place)
-    : rt::LoopPlatform(1'000'000'000, 1'000'000), args_(std::move(args)), copies_(copies), host_(std::move(place.host)),
+X11Platform::X11Platform(std::vector<std::string> args, CopyRule& copies, SaverPlace place)
+    : rt::LoopPlatform(1'000'000'000, 1'000'000), args_(std::move(args)), copies_(copies), lent_(std::move(place.lent)),
       own_window_(std::move(place.own_window)) {
+    if (lent_) display_ = lent_->display();
     // Linux lets a sleep end up to the thread's timer slack (50 µs by default,
     // more under some schedulers and in containers) after its deadline, and a
     // step's wait counts from its start, so every late wake-up lengthens the
@@ -84,9 +46,27 @@ FltkPlatform::FltkPlatform(std::vector<std::string> args, CopyRule& copies, Save
     record_from_environment("x11");
 }
 
-FltkPlatform::~FltkPlatform() = default;
+X11Platform::~X11Platform() = default;
 
-std::string FltkPlatform::command_line() const {
+// Opens $DISPLAY, or ends the program saying it cannot (x_errors.h).
+Display* X11Platform::display() const {
+    if (display_) return display_;
+    // The keyboard's input method follows the user's locale, as toolkits set
+    // it before they open the display.
+    std::setlocale(LC_CTYPE, "");
+    XSetLocaleModifiers("@im=");
+    display_ = open_display_or_end();
+    end_on_lost_connection();
+    return display_;
+}
+
+// Monitors whole: a work area leaves out panels, which a screen saver covers too.
+std::vector<rt::PixelRect> X11Platform::monitors() const {
+    Display* d = display();
+    return x_monitors(d, DefaultScreen(d));
+}
+
+std::string X11Platform::command_line() const {
     std::string joined;
     for (const std::string& a : args_) {
         if (&a != &args_.front()) joined += ' ';
@@ -95,16 +75,16 @@ std::string FltkPlatform::command_line() const {
     return joined;
 }
 
-bool FltkPlatform::other_copy_running() { return copies_.other_copy(); }
+bool X11Platform::other_copy_running() { return copies_.other_copy(); }
 
-rt::ScreenSize FltkPlatform::screen_size() const {
+rt::ScreenSize X11Platform::screen_size() const {
     const PixelRect device = saver_screen();
     const int scale = display_scale();
     return {rt::to_twips(device.w / scale), rt::to_twips(device.h / scale)};
 }
 
-PixelRect FltkPlatform::saver_screen() const {
-    if (host_) return host_->area();
+PixelRect X11Platform::saver_screen() const {
+    if (lent_) return lent_->area();
     if (own_window_) return {0, 0, own_window_->width, own_window_->height};
     return monitors().front();
 }
@@ -113,175 +93,140 @@ PixelRect FltkPlatform::saver_screen() const {
 // primary monitor, or the window another program lent (the daemon's full
 // screen, a settings program's small preview). An own window, a preview of
 // the size the hack chose, is drawn pixel for pixel.
-int FltkPlatform::display_scale() const {
+int X11Platform::display_scale() const {
     if (own_window_) return 1;
     if (!scale_) {
         const PixelRect screen = saver_screen();   // opens the display
-        scale_ = rt::display_scale(xft_dpi(host_ ? host_->display() : fl_display), screen.w, screen.h);
-        note_screen(*scale_, host_ ? std::vector<PixelRect>{screen} : monitors());
+        scale_ = rt::display_scale(xft_dpi(display()), screen.w, screen.h);
+        note_screen(*scale_, lent_ ? std::vector<PixelRect>{screen} : monitors());
     }
     return *scale_;
 }
 
-std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
-    if (own_window_) {
-        // A hack says what went wrong in X.
-        open_display();
-        end_on_any_x_error();
-    }
+std::unique_ptr<rt::Window> X11Platform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
+    Display* d = display();
+    if (own_window_) end_on_any_x_error();   // a hack says what went wrong in X
     loaded_window_ = true;
     copies_.join();   // a copy with a window counts for the copies after it
-    return std::make_unique<FltkWindow>(*this, loop_, layout, sink, saver_screen(), display_scale(), own_window_);
+    if (lent_) return std::make_unique<HostedWindow>(*lent_, loop_, layout, sink, display_scale());
+    const auto closed = [](void* platform) { static_cast<X11Platform*>(platform)->end_program(rt::EndCause::no_window); };
+    if (DialogWindow::has_widgets(layout)) {
+        if (!toolkit_) toolkit_ = &dialog_toolkit(d, &X11Platform::dispatch_for_toolkit, this);
+        return std::make_unique<DialogWindow>(*toolkit_, loop_, layout, sink, saver_screen(), display_scale(), closed,
+                                              this);
+    }
+    return std::make_unique<SaverWindow>(d, loop_, layout, sink, saver_screen(), display_scale(), own_window_,
+                                         [this] { end_program(rt::EndCause::no_window); });
 }
 
-void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
-    auto& w = static_cast<FltkWindow&>(window);
-    if (host_) {
-        // The daemon's window, already shown; the daemon keeps input and focus
-        // to itself, so the saver counts as focused from the start.
-        host_->show(w);
-        rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
-        if (style == rt::ShowStyle::modal) run_loop();
-        return;
-    }
-    LayoutWindow& native = w.native();
-    if (Fl_RGB_Image* icon = w.icon()) native.icon(icon);
-    native.show();
-    if (w.own_window()) {
-        // It takes no input, focus included, so the saver counts as focused
-        // from the start, as in the daemon's window.
-        rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
-    } else {
-        if (Fl_RGB_Image* pointer = w.pointer()) native.cursor(pointer, 0, 0);
-        const bool saver = w.layout().state == rt::WindowState::maximized;
-        if (saver) cover_other_monitors(w);
-        take_focus(native);
-        if (saver) native.hold_keyboard();   // after the focus, so the grab moves none
-    }
+void X11Platform::show_window(rt::Window& window, rt::ShowStyle style) {
+    auto& w = static_cast<X11Window&>(window);
+    auto* saver = dynamic_cast<SaverWindow*>(&w);
+    if (saver && !own_window_ && w.layout().state == rt::WindowState::maximized) cover_other_monitors(*saver);
+    w.show();
+    // The daemon's window and an own window take no input, focus included
+    // (the daemon keeps them to itself), so the saver counts as focused from the start.
+    if (lent_ || own_window_) rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
     if (style == rt::ShowStyle::modeless) return;
-    loop_.run_until([&native] { return !native.shown(); });
+    loop_.run_until([&w] { return !w.shown(); });
 }
 
-void FltkPlatform::cover_other_monitors(FltkWindow& saver) {
+void X11Platform::cover_other_monitors(SaverWindow& saver) {
     covered_ = &saver;
-    covers_ = std::make_unique<CoverWindows>(saver.native(), saver.pointer());
-    if (watch_monitor_changes(fl_display, RootWindow(fl_display, fl_screen)))
-        Fl::add_system_handler(&FltkPlatform::on_x_event, this);
+    covers_ = std::make_unique<CoverWindows>(display(), saver);
+    watching_monitors_ = watch_monitor_changes(display(), RootWindow(display(), DefaultScreen(display())));
     monitors_changed();
 }
 
-void FltkPlatform::monitors_changed() {
+void X11Platform::monitors_changed() {
     const std::vector<PixelRect> all = monitors();
     covered_->follow_screen(all.front());
     covers_->cover(rt::cover_areas(all));
 }
 
-// Called by FLTK with every X event before it handles it; 0 lets FLTK go on.
-int FltkPlatform::on_x_event(void* xevent, void* platform) {
-    if (is_monitor_change(fl_display, *static_cast<XEvent*>(xevent)))
-        static_cast<FltkPlatform*>(platform)->monitors_changed();
-    return 0;
+bool X11Platform::dispatch(XEvent& event) {
+    if (watching_monitors_ && is_monitor_change(display_, event)) {
+        monitors_changed();
+        return true;
+    }
+    if (covers_ && covers_->handle(event)) return true;
+    for (rt::LoopWindow* w : loop_.windows())
+        if (static_cast<X11Window&>(*w).handle(event)) return true;
+    return false;
 }
 
-rt::Counts FltkPlatform::now() const {
+bool X11Platform::dispatch_for_toolkit(XEvent& event, void* platform) {
+    return static_cast<X11Platform*>(platform)->dispatch(event);
+}
+
+rt::Counts X11Platform::now() const {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-void FltkPlatform::end_program(rt::EndCause cause) {
+void X11Platform::end_program(rt::EndCause cause) {
     ending(cause);
     if (cause == rt::EndCause::no_window && !loaded_window_ && !nothing_opens_.empty())
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, nothing_opens_.c_str());
     std::_Exit(0);
 }
 
-void FltkPlatform::run() {
+void X11Platform::run() {
     const auto program = rt::make_program(program_platform());
     rt::run_main(*program, program_platform());
     run_loop();
 }
 
-void FltkPlatform::run_loop() {
+void X11Platform::run_loop() {
     loop_.run_until([] { return false; });   // the program ends from inside
     end_program(rt::EndCause::no_window);
 }
 
-void FltkPlatform::pump() {
-    // Only what Xlib holds already: asking for more would read the connection
-    // every pass, and the sleep reads it whenever it has data.
-    if (host_) host_->pump();
-    // XQLength reads the count without taking the display's lock, which
-    // XEventsQueued takes at every call.
-    if (fl_display && XQLength(fl_display)) Fl::check();
-}
-
-void FltkPlatform::draw() {
-    for (rt::LoopWindow* w : loop_.windows()) {
-        auto& window = static_cast<FltkWindow&>(*w);
-        if (host_) {
-            host_->draw_changes(window);
-        } else {
-            window.map_again_if_unmapped();
-            window.take_keyboard_if_wanted();
-            window.draw_changes();
-        }
-    }
-    // What FLTK marked damaged (the dialog, a window shown anew) it draws now.
-    // The saver's steps draw themselves, and their requests go out with the
-    // sleep's flush: every XFlush also reads the connection for events (it
-    // must, as writing may have taken some off it), and at a step that read
-    // finds nothing, so one a wake-up is enough.
-    if (Fl::damage()) Fl::flush();
-}
-
-void FltkPlatform::sleep() {
-    // Events Xlib holds leave no data on the connection to wake the sleep.
-    if (host_ && host_->has_queued_events()) return;
-    std::optional<rt::Counts> left;
-    if (armed_) left = std::max<rt::Counts>(0, *armed_ - now());
-    if (only_bare_windows()) {
-        sleep_on_connections(left);
+// Only what Xlib holds already: asking for more would read the connection
+// every pass, and the sleep reads it whenever it has data. XQLength reads the
+// count without taking the display's lock, which XEventsQueued takes at every call.
+void X11Platform::pump() {
+    if (!display_) return;
+    if (toolkit_) {
+        toolkit_->check();
         return;
     }
-    // Fl::wait truncates to whole microseconds; one more keeps it from waking
-    // a hair early and going round for nothing.
-    Fl::wait(left ? loop_.seconds(*left) + 1e-6 : kForever);
-}
-
-// Whether every window FLTK shows is one without widgets: the saver's, covers.
-// Then nothing of FLTK's own waits on a timeout or an idle call, and the sleep
-// needs no more than the connections.
-bool FltkPlatform::only_bare_windows() {
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
-        if (w->children() > 0) return false;
-    return true;
-}
-
-// Fl::wait's work at a step, less what windows without widgets never need
-// (its timeout list, its idle and widget-deletion checks, fd sets for
-// select): flush, then poll FLTK's connection and the host window's until
-// the deadline (empty: none), to the nanosecond, and let FLTK handle what
-// came. Xlib may have taken events off a connection while flushing or
-// drawing; they leave nothing to poll for, so they are handled at once.
-void FltkPlatform::sleep_on_connections(std::optional<rt::Counts> left_ns) {
-    std::array<pollfd, 2> connections{};
-    nfds_t n = 0;
-    if (fl_display) {
-        if (Fl::damage()) Fl::flush();
-        XFlush(fl_display);
-        if (XQLength(fl_display)) {
-            Fl::check();
-            return;
-        }
-        connections[n++] = {ConnectionNumber(fl_display), POLLIN, 0};
+    while (XQLength(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        dispatch(event);
     }
-    if (host_) connections[n++] = {host_->connection(), POLLIN, 0};
+}
+
+void X11Platform::draw() {
+    for (rt::LoopWindow* w : loop_.windows()) static_cast<X11Window&>(*w).draw_changes();
+}
+
+// The steps' requests go out with the sleep's flush: every XFlush also reads
+// the connection for events (it must, as writing may have taken some off it),
+// and at a step that read finds nothing, so one a wake-up is enough.
+void X11Platform::sleep() {
+    std::optional<rt::Counts> left;
+    if (armed_) left = std::max<rt::Counts>(0, *armed_ - now());
+    if (toolkit_) {
+        toolkit_->wait(left ? loop_.seconds(*left) : -1.0);
+        return;
+    }
     // Nothing to watch and no deadline: nothing can ever happen again, and
     // ppoll would wait for ever.
-    if (n == 0 && !left_ns) end_program(rt::EndCause::no_window);
+    if (!display_ && !left) end_program(rt::EndCause::no_window);
+    pollfd connection{-1, POLLIN, 0};
+    if (display_) {
+        XFlush(display_);
+        // Events Xlib took off the connection while flushing or drawing leave
+        // nothing to poll for: they are handled at once.
+        if (XQLength(display_)) return;
+        connection.fd = ConnectionNumber(display_);
+    }
     std::optional<timespec> timeout;
-    if (left_ns) timeout = timespec{time_t(*left_ns / 1'000'000'000), long(*left_ns % 1'000'000'000)};
-    if (ppoll(connections.data(), n, timeout ? &*timeout : nullptr, nullptr) > 0) Fl::check();
+    if (left) timeout = timespec{time_t(*left / 1'000'000'000), long(*left % 1'000'000'000)};
+    if (ppoll(&connection, 1, timeout ? &*timeout : nullptr, nullptr) > 0)
+        XEventsQueued(display_, QueuedAfterReading);   // read what came, for the next pump
 }
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

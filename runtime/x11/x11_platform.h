@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The FLTK binding's platform: the command line, the single-copy answer, the
+// The X11 binding's platform: the command line, the single-copy answer, the
 // screen, windows, the clock (steady_clock, in nanoseconds), the fixed random
-// sequence, and the loop host that the common event loop drives.
+// sequence, and the loop host that the common event loop drives, on one Xlib
+// connection.
 //
-// The pump hands FLTK only the events that Xlib already holds, without reading
-// the connection; the sleep is Fl::wait, which reads the connection when it has
-// data, handles what came, and returns at the armed deadline at the latest. So
-// a step costs one sleep, and reads happen only when there is something to read.
-// While the only windows are ones without widgets (the saver's, covers, a host
-// window), the sleep is a poll on the X connections alone, with FLTK called
-// only for events.
+// The pump handles the events that Xlib already holds, without reading the
+// connection; the sleep flushes, then polls the connection until the armed
+// deadline, to the nanosecond, and reads what came. So a step costs one sleep,
+// and reads happen only when there is something to read.
+//
+// Windows without widgets (the saver's, its covers, the hack's lent window)
+// are plain Xlib. A layout with widgets (the options dialog) loads the dialog's
+// toolkit module (dialog/toolkit.h), FLTK with its font stack, which from then
+// on reads the connection and waits: the saver and the hack never load it.
 //
 // Everything is drawn at the display's scale, from Xft.dpi (x_dpi.h) and the
 // size of the saver's screen (runtime/common/display_scale.h): the program
@@ -35,35 +38,40 @@
 
 #include "runtime/common/loop_platform.h"
 #include "runtime/common/pixels.h"
-#include "runtime/x11/windows/own_window.h"
-#include "runtime/x11/locks/single_copy.h"
 #include "runtime/runtime.h"
+#include "runtime/x11/locks/single_copy.h"
+#include "runtime/x11/windows/own_window.h"
 
-namespace kestro::fltk {
+// Xlib's, without its header.
+struct _XDisplay;
+union _XEvent;
+
+namespace kestro::x11 {
 
 class CoverWindows;
-class FltkWindow;
-class ForeignWindow;
+class LentWindow;
+class SaverWindow;
+class Toolkit;
 
 // Where the saver window shows: the whole screen, unless one of these is set.
-// (Made and destroyed where ForeignWindow is complete, so that this header
-// brings in neither FLTK nor Xlib.)
+// (Made and destroyed where LentWindow is complete, so that this header
+// brings in no Xlib.)
 struct SaverPlace {
     SaverPlace();
-    SaverPlace(std::unique_ptr<ForeignWindow> host_window, std::optional<OwnWindow> own);
+    SaverPlace(std::unique_ptr<LentWindow> lent_window, std::optional<OwnWindow> own);
     SaverPlace(SaverPlace&&) noexcept;
     ~SaverPlace();
 
-    std::unique_ptr<ForeignWindow> host;   // a window another program made
+    std::unique_ptr<LentWindow> lent;      // a window another program made
     std::optional<OwnWindow> own_window;   // a normal window of its own
 };
 
-class FltkPlatform final : public rt::LoopPlatform {
+class X11Platform final : public rt::LoopPlatform {
 public:
     // `args`: the arguments after the program name. The copy joins `copies`
     // when it asks about other copies or loads a window, not before.
-    FltkPlatform(std::vector<std::string> args, CopyRule& copies, SaverPlace place = SaverPlace());
-    ~FltkPlatform();
+    X11Platform(std::vector<std::string> args, CopyRule& copies, SaverPlace place = SaverPlace());
+    ~X11Platform();
 
     std::string command_line() const override;
     bool other_copy_running() override;
@@ -79,15 +87,20 @@ public:
     void say_when_nothing_opens(std::string line) { nothing_opens_ = std::move(line); }
 
 private:
+    _XDisplay* display() const;
+    // The monitors of the X screen in pixels, the primary one first.
+    std::vector<rt::PixelRect> monitors() const;
     // The saver's screen, in pixels: the primary monitor or the window it shows in.
     rt::PixelRect saver_screen() const;
     // Device pixels per logical pixel: from Xft.dpi (x_dpi.h) and the saver's
     // screen (display_scale.h), read once; 1 in a window of its own.
     int display_scale() const;
     // Covers the other monitors while `saver` shows, and follows their changes.
-    void cover_other_monitors(FltkWindow& saver);
+    void cover_other_monitors(SaverWindow& saver);
     void monitors_changed();
-    static int on_x_event(void* xevent, void* platform);
+    // Hands an X event to the window it is for; false when none takes it.
+    bool dispatch(union _XEvent& event);
+    static bool dispatch_for_toolkit(union _XEvent& event, void* platform);
 
     // rt::LoopHost
     rt::Counts now() const override;
@@ -95,23 +108,20 @@ private:
     void handled() override {}
     void draw() override;
     void sleep() override;
-    static bool only_bare_windows();
-    void sleep_on_connections(std::optional<rt::Counts> left_ns);
     [[noreturn]] void run_loop();
 
     std::vector<std::string> args_;
     CopyRule& copies_;
-    std::unique_ptr<ForeignWindow> host_;
+    std::unique_ptr<LentWindow> lent_;
     std::optional<OwnWindow> own_window_;
-    mutable std::optional<int> scale_;   // read once, on first use
+    mutable _XDisplay* display_ = nullptr;   // opened on first use
+    mutable std::optional<int> scale_;        // read once, on first use
     std::string nothing_opens_;
     bool loaded_window_ = false;
-    FltkWindow* covered_ = nullptr;   // the saver window the covers go with
+    bool watching_monitors_ = false;
+    SaverWindow* covered_ = nullptr;   // the saver window the covers go with
     std::unique_ptr<CoverWindows> covers_;
+    Toolkit* toolkit_ = nullptr;   // once a window with widgets was loaded
 };
 
-// The monitors of the X screen in pixels, the primary one first; opens the
-// display on first use.
-std::vector<rt::PixelRect> monitors();
-
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

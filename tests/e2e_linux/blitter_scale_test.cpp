@@ -114,7 +114,7 @@ private:
     std::shared_ptr<const rt::DecodedPicture> picture_;
     int width_, height_;   // of the scene, in logical pixels
     Pixmap target_ = None;
-    std::optional<fltk::XBlitter> blitter_;
+    std::optional<x11::XBlitter> blitter_;
     std::vector<rt::Sprite> sprites_ = std::vector<rt::Sprite>(1);
     rt::SpriteScene scene_{sprites_, {0}, kBack};
     int left_ = 0;

@@ -23,6 +23,7 @@ note "contents"
 # Every file and link in the package; folders are left to lintian.
 expected="/usr/bin/kestro
 /usr/bin/kestro-xscreensaver
+/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/kestro/kestro-dialog.so
 /usr/libexec/xscreensaver/kestro
 /usr/share/applications/screensavers/kestro.desktop
 /usr/share/doc/kestro/README.Debian

@@ -33,6 +33,7 @@ fi
 expected=(
     bin/kestro
     bin/kestro-xscreensaver
+    lib/kestro/kestro-dialog.so
     libexec/xscreensaver/kestro
     share/applications/screensavers/kestro.desktop
     share/xscreensaver/config/kestro.xml
@@ -50,7 +51,7 @@ found=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
 [ "$found" = "$listed" ] || fail "files under the prefix that the manifest does not list: $(echo $found)"
 
 program=$prefix/bin/kestro hack=$prefix/libexec/xscreensaver/kestro
-for binary in "$program" "$hack" "$prefix/bin/kestro-xscreensaver"; do
+for binary in "$program" "$hack" "$prefix/bin/kestro-xscreensaver" "$prefix/lib/kestro/kestro-dialog.so"; do
     [[ $(readelf -S "$binary") != *.symtab* ]] || fail "$binary is not stripped"
 done
 # Both load and run: a command line that is none of the program's own ends it at
@@ -58,6 +59,17 @@ done
 env -u DISPLAY "$program" /x || fail "the installed kestro failed to run"
 st=0; env -u DISPLAY "$hack" -no-such-option 2>/dev/null || st=$?
 [ "$st" -eq 1 ] || fail "the installed hack failed to run (status $st)"
+# The options dialog's module, found where this install put it: the installed
+# kestro /c shows the dialog on a server of the test's own.
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp 2>/dev/null; }
+xvfb_pid=$XVFB_PID
+read -t 60 -r number <&"${XVFB[0]}" || fail "Xvfb did not start"
+DISPLAY=:$number "$program" /c &
+dialog_pid=$!
+shown=$(DISPLAY=:$number timeout 60 xdotool search --sync --name '^Kestrova Screen Saver$' 2>/dev/null || true)
+kill "$dialog_pid" "$xvfb_pid" 2>/dev/null || true
+wait "$dialog_pid" "$xvfb_pid" 2>/dev/null || true
+[ -n "$shown" ] || fail "the installed kestro /c showed no dialog"
 # The desktop entry names the hack where this install put it.
 entry=$prefix/share/applications/screensavers/kestro.desktop
 grep -qx "Exec=$hack --root" "$entry" || fail "the desktop entry runs: $(grep ^Exec "$entry")"

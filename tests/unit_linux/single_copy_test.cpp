@@ -18,7 +18,7 @@
 
 #include "runtime/x11/locks/single_copy.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -260,4 +260,4 @@ TEST_F(SingleCopyTest, WithoutAnyPlaceEachCopyRunsAndSaysSoOnce) {
 }
 
 }  // namespace
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

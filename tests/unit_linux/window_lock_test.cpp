@@ -14,7 +14,7 @@
 #include "runtime/x11/locks/single_copy.h"
 #include "runtime/x11/locks/window_lock.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,4 +85,4 @@ TEST(WindowLock, NoSymbolicLinkIsFollowed) {
 }
 
 }  // namespace
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -8,7 +8,7 @@
 
 #include "runtime/x11/xlib/x_server_name.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 namespace {
 
 TEST(XServerName, SpellingsOfOneServerShareItsName) {
@@ -29,4 +29,4 @@ TEST(XServerName, OtherServersAndUnreadableNames) {
 }
 
 }  // namespace
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

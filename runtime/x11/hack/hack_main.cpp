@@ -34,7 +34,7 @@
 namespace {
 
 using namespace kestro;
-using fltk::HackOptions;
+using x11::HackOptions;
 
 constexpr int kOwnWindowWidth = 640, kOwnWindowHeight = 480;
 
@@ -44,13 +44,13 @@ std::optional<unsigned long> target_window(const HackOptions& o) {
     if (o.place == HackOptions::Place::window_id) return o.window_id;
     const char* variable = std::getenv("XSCREENSAVER_WINDOW");
     if (!variable) return std::nullopt;
-    const auto id = fltk::parse_window_id(variable);
-    if (!id) fltk::end_with_message("$XSCREENSAVER_WINDOW " + rt::quoted(variable) + " is not a window id");
+    const auto id = x11::parse_window_id(variable);
+    if (!id) x11::end_with_message("$XSCREENSAVER_WINDOW " + rt::quoted(variable) + " is not a window id");
     return id;
 }
 
 // A hack in a window of its own is alone there.
-class Alone final : public fltk::CopyRule {
+class Alone final : public x11::CopyRule {
 public:
     bool other_copy() override { return false; }
     void join() override {}
@@ -59,32 +59,32 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    fltk::default_end_signals();
-    const HackOptions options = fltk::parse_hack_options(std::vector<std::string>(argv + 1, argv + argc));
+    x11::default_end_signals();
+    const HackOptions options = x11::parse_hack_options(std::vector<std::string>(argv + 1, argv + argc));
     if (options.answer != HackOptions::Answer::none) {
-        std::fputs(options.answer == HackOptions::Answer::help ? fltk::kHackUsage : "kestro " KESTRO_PROJECT_VERSION "\n",
+        std::fputs(options.answer == HackOptions::Answer::help ? x11::kHackUsage : "kestro " KESTRO_PROJECT_VERSION "\n",
                    stdout);
         return 0;
     }
     if (!options.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n%s", program_invocation_short_name, options.error.c_str(), fltk::kHackUsage);
+        std::fprintf(stderr, "%s: %s\n%s", program_invocation_short_name, options.error.c_str(), x11::kHackUsage);
         return 1;
     }
-    // FLTK and Xlib both open $DISPLAY.
+    // Xlib opens $DISPLAY.
     if (options.display) setenv("DISPLAY", options.display->c_str(), 1);
     const std::vector<std::string> saver{"/s"};   // the program's own command line, in every mode
 
     if (options.place == HackOptions::Place::own_window) {
-        const fltk::OwnWindow own{"Kestro", kOwnWindowWidth, kOwnWindowHeight};
+        const x11::OwnWindow own{"Kestro", kOwnWindowWidth, kOwnWindowHeight};
         Alone alone;
-        fltk::FltkPlatform platform(saver, alone, {nullptr, own});
+        x11::X11Platform platform(saver, alone, {nullptr, own});
         platform.run();
     }
-    auto host = fltk::ForeignWindow::open(target_window(options));
+    auto lent = x11::LentWindow::open(target_window(options));
     // The lock is the server's, however the display was spelt.
-    const std::string display = host->display_name();
-    fltk::WindowLock lock(fltk::LockPlaces::from_environment(), fltk::x_server_name(display).value_or(display),
-                          host->id());
-    fltk::FltkPlatform platform(saver, lock, {std::move(host), std::nullopt});
+    const std::string display = lent->display_name();
+    x11::WindowLock lock(x11::LockPlaces::from_environment(), x11::x_server_name(display).value_or(display),
+                          lent->id());
+    x11::X11Platform platform(saver, lock, {std::move(lent), std::nullopt});
     platform.run();
 }

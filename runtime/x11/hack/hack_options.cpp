@@ -6,7 +6,7 @@
 #include "runtime/common/quoted.h"
 #include "runtime/x11/hack/hosted_window.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 const char* const kHackUsage =
     "usage: kestro [-root | -window | -window-id ID] [-display DPY]\n"
@@ -56,4 +56,4 @@ HackOptions parse_hack_options(const std::vector<std::string>& args) {
     return o;
 }
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

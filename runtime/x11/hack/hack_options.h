@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 struct HackOptions {
     enum class Place { own_window, root, window_id };
@@ -38,4 +38,4 @@ HackOptions parse_hack_options(const std::vector<std::string>& args);
 // The usage: printed for -help, and after an error.
 extern const char* const kHackUsage;
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/x11/hack/hosted_window.h"
 
-#include <FL/Fl.H>
 #include <X11/Xutil.h>
 
 #include <charconv>
@@ -10,10 +9,9 @@
 #include <cstdlib>
 
 #include "runtime/common/quoted.h"
-#include "runtime/x11/x11_window.h"
 #include "runtime/x11/xlib/x_errors.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 namespace {
 
 std::string hex(unsigned long id) {
@@ -38,9 +36,9 @@ std::optional<unsigned long> parse_window_id(std::string_view text) {
     return id;
 }
 
-std::unique_ptr<ForeignWindow> ForeignWindow::open(std::optional<unsigned long> id) {
+std::unique_ptr<LentWindow> LentWindow::open(std::optional<unsigned long> id) {
     Display* display = open_display_or_end();
-    const Window window = id ? *id : RootWindow(display, DefaultScreen(display));
+    const ::Window window = id ? *id : RootWindow(display, DefaultScreen(display));
     if (!window_exists(display, window))
         end_with_message("there is no window " + hex(window) + " on the display " + rt::quoted(DisplayString(display)));
     // Gone from now on, it is the daemon's way of ending the hack.
@@ -56,82 +54,62 @@ std::unique_ptr<ForeignWindow> ForeignWindow::open(std::optional<unsigned long> 
         end_with_message("window " + hex(window) + " is input-only: nothing can be drawn into it");
     if (!attrs.visual || attrs.visual->c_class != TrueColor)
         end_with_message("window " + hex(window) + " has no TrueColor visual, the only kind kestro draws on");
-    return std::make_unique<ForeignWindow>(display, window, attrs);
+    return std::make_unique<LentWindow>(display, window, attrs);
 }
 
-ForeignWindow::ForeignWindow(Display* display, Window id, const XWindowAttributes& attrs)
-    : display_(display), id_(id), width_(attrs.width), height_(attrs.height),
-      blitter_(std::make_unique<XBlitter>(display, id, attrs.visual, attrs.depth)) {
-    XFlush(display_);
-    Fl::add_fd(ConnectionNumber(display_), FL_READ, on_readable, this);
+bool LentWindow::resized(int width, int height) {
+    if (width == width_ && height == height_) return false;
+    width_ = width;
+    height_ = height;
+    return true;
 }
 
-ForeignWindow::~ForeignWindow() {
-    Fl::remove_fd(ConnectionNumber(display_));
-    blitter_.reset();
-    XCloseDisplay(display_);
+HostedWindow::HostedWindow(LentWindow& lent, rt::EventLoop& loop, const rt::WindowLayout& layout,
+                           rt::EventSink& sink, int scale)
+    : X11Window(loop, layout, sink), lent_(lent), scale_(scale), scene_(sprites(), sprite_elements(), layout.back),
+      blitter_(lent.display(), lent.id(), lent.visual(), lent.depth()) {
+    blitter_.set_scale(scale_);
 }
 
-std::string ForeignWindow::display_name() const { return DisplayString(display_); }
-
-// The connection has data: Xlib reads what there is, and the events are handled.
-void ForeignWindow::on_readable(int, void* self) {
-    auto& w = *static_cast<ForeignWindow*>(self);
-    XEventsQueued(w.display_, QueuedAfterReading);
-    w.pump();
+rt::Geometry HostedWindow::geometry() const {
+    const rt::PixelRect screen = lent_.area();
+    return laid_out_geometry({0, 0, rt::to_twips(screen.w / scale_), rt::to_twips(screen.h / scale_)});
 }
 
-// XQLength, as the platform's pump reads FLTK's connection: the count alone,
-// without a call into Xlib.
-void ForeignWindow::pump() {
-    while (XQLength(display_)) {
-        XEvent ev;
-        XNextEvent(display_, &ev);
-        handle(ev);
-    }
+void HostedWindow::show() {
+    shown_ = true;
+    scene_.damage(rt::covering(lent_.area(), scale_));
+    draw_changes();
 }
 
-bool ForeignWindow::has_queued_events() const { return XQLength(display_) > 0; }
-
-void ForeignWindow::handle(const XEvent& ev) {
-    if (ev.xany.window != id_) return;
+bool HostedWindow::handle(XEvent& ev) {
+    if (ev.xany.window != lent_.id()) return false;
     switch (ev.type) {
         case DestroyNotify:
             std::_Exit(0);
         case ConfigureNotify:
-            resized(ev.xconfigure.width, ev.xconfigure.height);
+            // The saver's screen is the window, so it takes the new size at
+            // once; what was drawn for the old size is painted over, all of
+            // it, at the next draw. A move or a restacking paints nothing.
+            if (lent_.resized(ev.xconfigure.width, ev.xconfigure.height) && shown_)
+                scene_.damage(rt::covering(lent_.area(), scale_));
             break;
         case Expose:
             if (shown_)
-                shown_->scene().damage(rt::covering({ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height},
-                                                    blitter_->scale()));
+                scene_.damage(rt::covering({ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height}, scale_));
             break;
         default:
             break;
     }
+    return true;
 }
 
-// The saver's screen is the window, so it takes the new size at once; what was
-// drawn for the old size is painted over, all of it, at the next draw.
-void ForeignWindow::resized(int width, int height) {
-    if (width == width_ && height == height_) return;   // moved, restacked: nothing to paint
-    width_ = width;
-    height_ = height;
-    if (!shown_) return;
-    shown_->set_screen(area());
-    shown_->scene().damage(rt::covering(area(), blitter_->scale()));
+void HostedWindow::draw_changes() {
+    if (!shown_) {
+        scene_.take_changes();
+        return;
+    }
+    scene_.draw_changes(blitter_);
 }
 
-void ForeignWindow::show(FltkWindow& window) {
-    shown_ = &window;
-    blitter_->set_scale(window.scale());
-    window.set_screen(area());
-    window.scene().damage(rt::covering(area(), blitter_->scale()));
-    draw_changes(window);
-}
-
-void ForeignWindow::draw_changes(FltkWindow& window) {
-    if (&window == shown_ && window.scene().draw_changes(*blitter_)) XFlush(display_);
-}
-
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

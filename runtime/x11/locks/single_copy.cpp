@@ -24,7 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 namespace {
 
 // A descriptor, closed at the end of its scope.
@@ -187,4 +187,4 @@ std::optional<bool> SingleCopy::take(int dir_fd) {
     return asked == EWOULDBLOCK;
 }   // closing the gate opens it
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -12,7 +12,7 @@
 
 #include "runtime/x11/locks/single_copy.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 namespace {
 
 constexpr const char* kPrefix = "kestro-windows-";
@@ -73,4 +73,4 @@ WindowLock::~WindowLock() {
     if (fd_ >= 0) close(fd_);
 }
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

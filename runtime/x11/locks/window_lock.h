@@ -18,7 +18,7 @@
 
 #include "runtime/x11/locks/single_copy.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 class WindowLock final : public CopyRule {
 public:
@@ -49,4 +49,4 @@ private:
 // longer than a file name may be is made from a hash of the server's name.
 std::string window_lock_file(const std::string& server);
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -1,63 +1,44 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/x11/windows/cover_windows.h"
 
-#include <FL/Fl.H>
-#include <FL/Fl_Window.H>
-#include <FL/x.H>
+#include <algorithm>
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
-class CoverWindow final : public Fl_Window {
-public:
-    CoverWindow(const rt::PixelRect& area, LayoutWindow& saver)
-        : Fl_Window(area.x, area.y, area.w, area.h), saver_(saver) {
-        end();
-        box(FL_FLAT_BOX);
-        color(FL_BLACK);
-        set_override();
-    }
-
-    // Input goes to the saver; the event is taken either way, so FLTK does
-    // nothing of its own with it (it raises a clicked window it was not given to).
-    int handle(int event) override {
-        if (input_without_handler(event) && event != FL_SHORTCUT) return 1;
-        switch (event) {
-            case FL_SHORTCUT:   // a key FLTK had no focused widget for (layout_window.h)
-            case FL_KEYBOARD:
-            case FL_PUSH:
-            case FL_MOVE:
-            case FL_DRAG:
-                saver_.input_from_cover(event);
-                return 1;
-            case FL_FOCUS:
-                return 0;   // never the keyboard's window
-            default:
-                return Fl_Window::handle(event);
-        }
-    }
-
-private:
-    LayoutWindow& saver_;
-};
-
-CoverWindows::CoverWindows(LayoutWindow& saver, Fl_RGB_Image* pointer) : saver_(saver), pointer_(pointer) {}
-
-CoverWindows::~CoverWindows() = default;
+CoverWindows::~CoverWindows() {
+    for (::Window w : windows_) XDestroyWindow(display_, w);
+}
 
 void CoverWindows::cover(const std::vector<rt::PixelRect>& areas) {
-    while (windows_.size() > areas.size()) windows_.pop_back();   // hides and destroys it
+    while (windows_.size() > areas.size()) {
+        XDestroyWindow(display_, windows_.back());
+        windows_.pop_back();
+    }
     for (std::size_t i = 0; i < areas.size(); ++i) {
         const rt::PixelRect& a = areas[i];
         if (i == windows_.size()) {
-            Fl_Group::current(nullptr);   // a window of its own, in no group
-            windows_.push_back(std::make_unique<CoverWindow>(a, saver_));
-            windows_.back()->show();
-            if (pointer_) windows_.back()->cursor(pointer_, 0, 0);
+            const int screen = DefaultScreen(display_);
+            XSetWindowAttributes attrs{};
+            attrs.background_pixel = BlackPixel(display_, screen);
+            attrs.override_redirect = True;
+            attrs.event_mask = KeyPressMask | ButtonPressMask | PointerMotionMask;
+            attrs.cursor = saver_.pointer();   // None: the usual arrow
+            const ::Window w = XCreateWindow(display_, RootWindow(display_, screen), a.x, a.y, unsigned(a.w),
+                                             unsigned(a.h), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                             CWBackPixel | CWOverrideRedirect | CWEventMask | CWCursor, &attrs);
+            windows_.push_back(w);
+            XMapRaised(display_, w);
         } else {
-            windows_[i]->resize(a.x, a.y, a.w, a.h);
+            XMoveResizeWindow(display_, windows_[i], a.x, a.y, unsigned(a.w), unsigned(a.h));
+            XRaiseWindow(display_, windows_[i]);
         }
-        XRaiseWindow(fl_display, fl_xid(windows_[i].get()));
     }
 }
 
-}  // namespace kestro::fltk
+bool CoverWindows::handle(XEvent& event) {
+    if (std::find(windows_.begin(), windows_.end(), event.xany.window) == windows_.end()) return false;
+    saver_.input_from_cover(event);
+    return true;
+}
+
+}  // namespace kestro::x11

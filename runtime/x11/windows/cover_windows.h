@@ -13,34 +13,32 @@
 // as the saver window is not either.
 #pragma once
 
-#include <FL/Fl_RGB_Image.H>
+#include <X11/Xlib.h>
 
-#include <memory>
 #include <vector>
 
 #include "runtime/common/pixels.h"
-#include "runtime/x11/windows/layout_window.h"
+#include "runtime/x11/windows/saver_window.h"
 
-namespace kestro::fltk {
-
-class CoverWindow;
+namespace kestro::x11 {
 
 class CoverWindows {
 public:
-    // `pointer`: the saver's pointer picture; null: the usual arrow.
-    CoverWindows(LayoutWindow& saver, Fl_RGB_Image* pointer);
+    CoverWindows(Display* display, SaverWindow& saver) : display_(display), saver_(saver) {}
     ~CoverWindows();
     CoverWindows(const CoverWindows&) = delete;
     CoverWindows& operator=(const CoverWindows&) = delete;
 
     // Shows one cover on each of these areas, reusing the covers already
-    // shown and hiding those left over.
+    // shown and destroying those left over.
     void cover(const std::vector<rt::PixelRect>& areas);
+    // Hands input on a cover to the saver; false when the event is none of theirs.
+    bool handle(XEvent& event);
 
 private:
-    LayoutWindow& saver_;
-    Fl_RGB_Image* pointer_;
-    std::vector<std::unique_ptr<CoverWindow>> windows_;
+    Display* display_;
+    SaverWindow& saver_;
+    std::vector<::Window> windows_;
 };
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

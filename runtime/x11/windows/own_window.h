@@ -6,11 +6,11 @@
 
 #include <string>
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 struct OwnWindow {
     std::string title;
     int width = 0, height = 0;   // at first; the user may resize it
 };
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -10,7 +10,7 @@
 
 #include "runtime/common/assets.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 namespace {
 
 // What X requests can address: coordinates are 16 bits. Nothing of a window
@@ -204,4 +204,4 @@ unsigned long XBlitter::pixel(rt::Color c) const {
            Channel(visual_->blue_mask).place(c.b);
 }
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -27,7 +27,7 @@
 #include "runtime/common/pixels.h"
 #include "runtime/runtime.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 class XBlitter final : public rt::Blitter {
 public:
@@ -64,4 +64,4 @@ private:
     std::array<XRectangle, 32> rects_{};   // one fill request's rectangles
 };
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

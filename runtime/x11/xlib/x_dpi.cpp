@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 double xft_dpi(Display* display) {
     const char* resources = XResourceManagerString(display);
@@ -27,4 +27,4 @@ double xft_dpi(Display* display) {
     return dpi;
 }
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -9,9 +9,9 @@
 
 #include <X11/Xlib.h>
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 // Xft.dpi as a number; 0 when the database has none, or none that reads as a number.
 double xft_dpi(Display* display);
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -9,7 +9,7 @@
 
 #include "runtime/common/quoted.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 namespace {
 
 Window host_window = None;
@@ -93,4 +93,4 @@ void end_on_x_errors(Window host) {
     report_lost_connection();
 }
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

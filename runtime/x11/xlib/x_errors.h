@@ -25,7 +25,7 @@
 
 #include <string>
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 // Says on standard error what failed, and ends the program with status 1.
 [[noreturn]] void end_with_message(const std::string& message);
@@ -49,4 +49,4 @@ void end_on_x_errors(Window host);
 // error is a fault.
 inline void end_on_any_x_error() { end_on_x_errors(None); }
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

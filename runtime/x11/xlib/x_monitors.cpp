@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 namespace {
 
 using rt::PixelRect;
@@ -72,4 +72,4 @@ bool is_monitor_change(Display* display, XEvent& event) {
     return true;
 }
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -18,7 +18,7 @@
 
 #include "runtime/common/pixels.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 // Never empty.
 std::vector<rt::PixelRect> x_monitors(Display* display, int screen);
@@ -30,4 +30,4 @@ bool watch_monitor_changes(Display* display, Window root);
 // brought up to date with it.
 bool is_monitor_change(Display* display, XEvent& event);
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 std::optional<std::string> x_server_name(const std::string& display) {
     // Xlib connects through xcb, which reads the name with this very function.
@@ -20,4 +20,4 @@ std::optional<std::string> x_server_name(const std::string& display) {
     return name + ":" + std::to_string(number);
 }
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

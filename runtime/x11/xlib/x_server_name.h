@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 // Empty for a name the library cannot read.
 std::optional<std::string> x_server_name(const std::string& display);
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

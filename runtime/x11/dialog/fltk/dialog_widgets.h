@@ -14,7 +14,7 @@
 
 #include "runtime/runtime.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 Fl_Color to_fl_color(rt::Color c);
 
@@ -62,4 +62,4 @@ private:
     std::string text_;
 };
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -10,7 +10,7 @@
 
 #include "runtime/common/assets.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 
 // An image with an alpha channel that owns its pixels.
 struct OwnedImage {
@@ -19,4 +19,4 @@ struct OwnedImage {
     std::unique_ptr<Fl_RGB_Image> image;
 };
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

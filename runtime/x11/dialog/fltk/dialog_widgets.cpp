@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "runtime/x11/dialog/dialog_widgets.h"
+#include "runtime/x11/dialog/fltk/dialog_widgets.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -8,7 +8,7 @@
 
 #include "runtime/common/pixels.h"
 
-namespace kestro::fltk {
+namespace kestro::x11 {
 namespace {
 
 // Lines of `text` no wider than `width` at the current font, broken at blanks;
@@ -84,4 +84,4 @@ void WrappedLabel::draw() {
     fl_pop_clip();
 }
 
-}  // namespace kestro::fltk
+}  // namespace kestro::x11

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// The dialog's toolkit and its font stack are loaded for the dialog only: the
+// saver and the hack, once they draw, map none of their libraries, while the
+// dialog maps them all. A standalone kestro whose dialog module is missing
+// says so when asked for the dialog, and ends with status 1. The toolkit
+// leaves the program's X error policy alone: the dialog too ends on losing its
+// X server with one line naming it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e_linux/harness.h"
+
+namespace kestro::e2e {
+namespace {
+
+// The libraries of the toolkit and its fonts, by the start of their file names.
+const std::vector<std::string> kToolkitLibraries{"libfltk", "libXft", "libfontconfig", "libfreetype"};
+
+// Which of them the process maps now.
+std::vector<std::string> toolkit_libraries_mapped(int pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::vector<std::string> found;
+    for (std::string line; std::getline(maps, line);) {
+        const std::string file = std::filesystem::path(line.substr(line.find_last_of(' ') + 1)).filename();
+        for (const std::string& library : kToolkitLibraries)
+            if (file.starts_with(library + ".so") && std::find(found.begin(), found.end(), library) == found.end())
+                found.push_back(library);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+struct Program {
+    const char* name;
+    bool hack;
+    std::vector<std::string> args;
+    bool toolkit;   // whether it maps the toolkit
+};
+
+std::string printable(const ::testing::TestParamInfo<Program>& info) { return info.param.name; }
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
+class ToolkitTest : public ::testing::TestWithParam<Program> {};
+
+TEST_P(ToolkitTest, OnlyTheDialogMapsTheToolkitAndItsFonts) {
+    const Program& run = GetParam();
+    TempDir dir;
+    Xvfb x(640, 480);
+    std::vector<std::string> argv{run.hack ? std::string(KESTRO_HACK_BIN) : kestro_path()};
+    argv.insert(argv.end(), run.args.begin(), run.args.end());
+    Process kestro(argv, x.env(dir.path()));
+    ASSERT_TRUE(x.wait_for_windows(1, kWindowCap)) << "no window";
+    std::vector<std::string> expected;
+    if (run.toolkit) expected = {"libXft", "libfltk", "libfontconfig", "libfreetype"};
+    // Its window is shown, so whatever draws it is mapped by now.
+    EXPECT_EQ(toolkit_libraries_mapped(kestro.pid()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ToolkitTest,
+                         ::testing::Values(Program{"saver", false, {"/s"}, false}, Program{"dialog", false, {"/c"}, true},
+                                           Program{"hack_own_window", true, {"-window"}, false}),
+                         printable);
+
+TEST(ToolkitModuleTest, MissingModuleIsSaidAndEndsWithStatusOne) {
+    TempDir dir, alone;
+    const std::string program = alone.path() + "/kestro";
+    std::filesystem::copy_file(kestro_path(), program);
+    Xvfb x(320, 240);
+    Process kestro({program, "/c"}, x.env(dir.path()), dir.path() + "/stderr");
+    const std::optional<int> status = kestro.wait_for(kEndCap);
+    ASSERT_TRUE(status && WIFEXITED(*status)) << "still runs";
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    const std::vector<std::string> said = file_lines(dir.path() + "/stderr");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("kestro: cannot load the options dialog ")) << said[0];
+    EXPECT_EQ(x.windows_created(), 0);
+}
+
+TEST(ToolkitModuleTest, DialogEndsWhenTheXServerDiesSayingWhich) {
+    TempDir dir;
+    Xvfb x(640, 480);
+    Process kestro = start_kestro(x, {"/c"}, dir.path(), dir.path() + "/stderr");
+    ASSERT_TRUE(x.wait_for_windows(1, kWindowCap)) << "no dialog";
+    const std::string display = x.display_name();
+    x.kill_server();
+    const std::optional<int> status = kestro.wait_for(kEndCap);
+    ASSERT_TRUE(status) << "still running without its X server";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+    EXPECT_EQ(file_lines(dir.path() + "/stderr"),
+              std::vector<std::string>{"kestro: lost the connection to the X server \"" + display + "\""});
+}
+
+}  // namespace
+}  // namespace kestro::e2e
