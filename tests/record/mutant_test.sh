@@ -22,7 +22,7 @@ cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRO
     >"$work/configure.log" 2>&1 || fail "configure: $(tail -n 20 "$work/configure.log")"
 cmake --build "$work/build" --target kestro -j "$(nproc)" >"$work/build.log" 2>&1 ||
     fail "build: $(tail -n 20 "$work/build.log")"
-kestro=$(find "$work/build" -name kestro -type f -perm -u+x | head -n 1)
+kestro="$work/build/runtime/linux/kestro"   # the standalone program, not the hack
 
 xvfb=""
 saver=""
