@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "runtime/common/pixels.h"
+#include "runtime/common/trace.h"
 #include "runtime/sim/sim_window.h"
-#include "runtime/sim/trace.h"
 
 namespace kestro::sim {
 namespace {
@@ -17,29 +17,10 @@ struct ProgramEnded {
 
 }  // namespace
 
-const char* event_name(EventKind kind) {
-    switch (kind) {
-        case EventKind::focus_lost: return "focus-lost";
-        case EventKind::focus_gained: return "focus-gained";
-        case EventKind::key_down: return "key-down";
-        case EventKind::button_down: return "mouse-down";
-        case EventKind::pointer_at: return "mouse-move";
-        case EventKind::click: return "click";
-    }
-    return "";
-}
-
-const char* end_name(rt::EndCause cause) {
-    switch (cause) {
-        case rt::EndCause::key_down: return "key-down";
-        case rt::EndCause::mouse_down: return "mouse-down";
-        case rt::EndCause::mouse_move: return "mouse-move";
-        case rt::EndCause::okay: return "okay";
-        case rt::EndCause::other_copy: return "other-copy";
-        case rt::EndCause::no_window: return "no-window";
-        case rt::EndCause::time_limit: return "time-limit";
-    }
-    return "";
+rt::EndCause simulate(const Options& options, std::ostream* trace) {
+    SimPlatform platform(options, trace);
+    const auto program = rt::make_program(platform);
+    return platform.run(*program);
 }
 
 SimPlatform::SimPlatform(Options options, std::ostream* trace)

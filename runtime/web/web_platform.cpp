@@ -8,7 +8,7 @@
 
 #include "runtime/common/assets.h"
 #include "runtime/common/pixels.h"
-#include "runtime/sim/trace.h"
+#include "runtime/common/trace.h"
 #include "runtime/web/host_imports.h"
 
 namespace kestro::web {

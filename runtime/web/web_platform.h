@@ -29,15 +29,15 @@
 #include "runtime/common/event_loop.h"
 #include "runtime/common/input.h"
 #include "runtime/common/loop_platform.h"
+#include "runtime/common/trace.h"
 #include "runtime/runtime.h"
-#include "runtime/sim/sim_platform.h"
 #include "runtime/web/web_window.h"
 
 namespace kestro::web {
 
 class WebPlatform final : public rt::LoopPlatform {
 public:
-    // `trace`, when not null, receives the simulator's trace on the real clock.
+    // `trace`, when not null, receives the trace (trace.h) on the real clock.
     WebPlatform(std::string command_line, std::ostream* trace);
     ~WebPlatform() override;
 
