@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The contract the program logic runs on.
 //
-// The logic (startup/, saver/, animation/, config/) sees this header and the
-// standard library only. Each binding under runtime/ implements every pure
+// The logic (startup/, saver/, config/) sees this header, the runner of its
+// paced script (script.h), and the standard library only. Each binding under runtime/ implements every pure
 // virtual below; which binding a product uses is decided by what the build
 // links, never at run time. Positions and sizes are twips (1/1440 inch, 15 to
 // a pixel) held as float, x to the right, y downwards.

@@ -46,8 +46,6 @@ public:
     // no step meets a picture the blitter has not seen.
     void prepare(Blitter& blitter) const;
 
-    Color back() const { return back_; }
-
 private:
     struct Shown {
         PixelRect rect;   // empty when nothing of the sprite shows
