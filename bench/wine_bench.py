@@ -242,7 +242,7 @@ def main():
     parser.add_argument("--pairs", type=int, default=5)
     parser.add_argument("--size", default="1920x1080")
     parser.add_argument("--relay", action="store_true")
-    parser.add_argument("--kestro", default=os.path.join(ROOT, "build", "default", "runtime", "fltk", "kestro"))
+    parser.add_argument("--kestro", default=os.path.join(ROOT, "build", "default", "runtime", "x11", "kestro"))
     parser.add_argument("--reader", default=os.path.join(ROOT, "build", "default", "bench", "bench_sweep_reader"))
     args = parser.parse_args()
     args.scr = os.path.abspath(args.scr)

@@ -15,7 +15,7 @@ cmake --build "$build" -j "$(nproc)" --target kestro kestro-preview
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   echo "Running kestro /s on display $DISPLAY; the fourth key press, click or pointer movement ends it."
-  exec "$build/runtime/fltk/kestro" /s
+  exec "$build/runtime/x11/kestro" /s
 fi
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -14,7 +14,7 @@
 
 #include "runtime/common/assets.h"
 #include "runtime/common/sprite_scene.h"
-#include "runtime/fltk/x_blitter.h"
+#include "runtime/x11/xlib/x_blitter.h"
 #include "tests/e2e_linux/harness.h"
 #include "tests/e2e_linux/scenarios.h"
 

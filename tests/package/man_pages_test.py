@@ -33,8 +33,9 @@ def synopses(page):
     """{program: [bold words of its synopses]}, from the page's roff source."""
     found = {}
     program = None
-    for line in open(os.path.join(PAGES, page), encoding="utf-8"):
-        line = line.rstrip("\n")
+    with open(os.path.join(PAGES, page), encoding="utf-8") as source:
+        lines = source.read().splitlines()
+    for line in lines:
         if line.startswith(".SY "):
             program = shlex.split(line[4:])[0]
             found.setdefault(program, [])
@@ -50,11 +51,15 @@ def synopses(page):
 
 
 def run(argv, env=None, home=None):
+    """Runs a program with a runtime folder of its own: a saver of another test that holds the
+    user's one-copy lock would end kestro /s at once, before it reaches the display."""
     environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XSCREENSAVER_WINDOW")}
     environment.update(env or {})
     if home:
         environment["HOME"] = home
-    return subprocess.run(argv, env=environment, capture_output=True, text=True, timeout=30)
+    with tempfile.TemporaryDirectory() as runtime_dir:
+        environment["XDG_RUNTIME_DIR"] = runtime_dir
+        return subprocess.run(argv, env=environment, capture_output=True, text=True, timeout=30)
 
 
 class Kestro6(unittest.TestCase):

@@ -2,7 +2,7 @@
 // Kestro's entry in an xscreensaver settings file's list of hacks, as text:
 // added on a line of its own, found in every form a list may hold it, taken
 // out again byte for byte, and texts that are not such a file refused.
-#include "runtime/fltk/xscreensaver/programs_list.h"
+#include "hosts/xscreensaver/programs_list.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // "selected: N"): chosen at the place the daemon counts, put back by remove as
 // it was, and a choice of another hack kept on that hack when Kestro's entry
 // goes; lists the daemon and xsecurelock would count differently refused.
-#include "runtime/fltk/xscreensaver/saver_choice.h"
+#include "hosts/xscreensaver/saver_choice.h"
 
 #include <gtest/gtest.h>
 

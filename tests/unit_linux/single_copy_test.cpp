@@ -16,7 +16,7 @@
 #include <functional>
 #include <sstream>
 
-#include "runtime/fltk/single_copy.h"
+#include "runtime/x11/locks/single_copy.h"
 
 namespace kestro::fltk {
 namespace {

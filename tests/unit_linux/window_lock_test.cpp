@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fltk/single_copy.h"
-#include "runtime/fltk/window_lock.h"
+#include "runtime/x11/locks/single_copy.h"
+#include "runtime/x11/locks/window_lock.h"
 
 namespace kestro::fltk {
 namespace {

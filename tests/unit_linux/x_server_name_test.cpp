@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fltk/x_server_name.h"
+#include "runtime/x11/xlib/x_server_name.h"
 
 namespace kestro::fltk {
 namespace {
