@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "runtime/common/cover_areas.h"
 #include "runtime/common/pixels.h"
 #include "runtime/win32/dpi.h"
 #include "runtime/win32/monitors.h"
@@ -75,9 +74,7 @@ void Win32Platform::displays_changed() {
     const std::vector<RECT> all = display_monitors();
     std::vector<rt::PixelRect> monitors;
     for (const RECT& m : all) monitors.push_back({m.left, m.top, m.right - m.left, m.bottom - m.top});
-    std::vector<RECT> areas;
-    for (const rt::PixelRect& a : rt::cover_areas(monitors)) areas.push_back({a.x, a.y, a.right(), a.bottom()});
-    covers_->cover(areas);
+    covers_->follow(monitors);
     covered_->follow_primary(all.front());
 }
 
