@@ -23,7 +23,7 @@ public:
     FrmSaver(const FrmSaver&) = delete;
     FrmSaver& operator=(const FrmSaver&) = delete;
 
-    rt::Window& window() { return *window_; }
+    rt::Form& window() { return *window_; }
 
     rt::Sprite& imgSaver(int i) { return sprite(imgSaver_, i); }
     rt::Sprite& Image2(int i) { return sprite(Image2_, i); }
@@ -74,7 +74,7 @@ private:
     rt::Twips random_placement(rt::Twips extent);
 
     rt::Platform& platform_;
-    std::unique_ptr<rt::Window> window_;
+    std::unique_ptr<rt::Form> window_;
     std::array<std::size_t, 12> imgSaver_{};
     std::array<std::size_t, 4> Image2_{};
     std::array<std::size_t, 11> Image3_{};

@@ -21,7 +21,7 @@ namespace kestro::rt {
 // Decodes the picture of a sprite element into a new object of the binding's kind.
 using PictureMaker = std::function<PictureRef(const ElementLayout& element)>;
 
-class LoadedWindow : public Window, public LoopWindow {
+class LoadedWindow : public Form, public LoopWindow {
 public:
     LoadedWindow(EventLoop& loop, const WindowLayout& layout, EventSink& sink, const PictureMaker& make_picture);
     ~LoadedWindow() override;

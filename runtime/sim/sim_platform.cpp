@@ -60,11 +60,11 @@ rt::ScreenSize SimPlatform::screen_size() const {
     return {rt::to_twips(options_.width_px), rt::to_twips(options_.height_px)};
 }
 
-std::unique_ptr<rt::Window> SimPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
+std::unique_ptr<rt::Form> SimPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     return std::make_unique<SimWindow>(loop_, layout, sink, screen_size());
 }
 
-void SimPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
+void SimPlatform::show_window(rt::Form& window, rt::ShowStyle style) {
     auto& w = static_cast<SimWindow&>(window);
     w.shown = true;
     input_.shown(w, style);

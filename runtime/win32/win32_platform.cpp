@@ -51,11 +51,11 @@ void Win32Platform::scale_changed() {
         if (w->open() && !as_win32(w).dialog()) as_win32(w).set_scale(scale_);
 }
 
-std::unique_ptr<rt::Window> Win32Platform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
+std::unique_ptr<rt::Form> Win32Platform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     return std::make_unique<Win32Window>(*this, loop_, layout, sink);
 }
 
-void Win32Platform::show_window(rt::Window& window, rt::ShowStyle style) {
+void Win32Platform::show_window(rt::Form& window, rt::ShowStyle style) {
     auto& w = static_cast<Win32Window&>(window);
     w.show(style == rt::ShowStyle::modal);
     if (!w.dialog() && w.layout().state == rt::WindowState::maximized) cover_other_monitors(w);

@@ -121,7 +121,7 @@ int FltkPlatform::display_scale() const {
     return *scale_;
 }
 
-std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
+std::unique_ptr<rt::Form> FltkPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     if (own_window_) {
         // A hack says what went wrong in X.
         open_display();
@@ -132,7 +132,7 @@ std::unique_ptr<rt::Window> FltkPlatform::load_window(const rt::WindowLayout& la
     return std::make_unique<FltkWindow>(*this, loop_, layout, sink, saver_screen(), display_scale(), own_window_);
 }
 
-void FltkPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
+void FltkPlatform::show_window(rt::Form& window, rt::ShowStyle style) {
     auto& w = static_cast<FltkWindow&>(window);
     if (host_) {
         // The daemon's window, already shown; the daemon keeps input and focus
