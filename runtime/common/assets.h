@@ -35,19 +35,36 @@ Pixels decode_asset(std::string_view name);
 // What the pixels' alpha channel hides of what lies beneath them.
 Coverage coverage(const Pixels& pixels);
 
-// A picture that keeps its decoded pixels, for bindings that upload or paste
-// them themselves (and for previews).
-class DecodedPicture final : public Picture {
+// A picture whose pixels are decoded only when they are asked for, for
+// bindings that upload or paste them themselves (and for previews). Made from
+// an asset, it knows its size and coverage from the file's header where that
+// tells them (a bitmap without an alpha channel hides all beneath it); other
+// files are decoded once to learn them. Once a binding holds the picture in a
+// form of its own it releases the pixels; asked for again (at a new scale),
+// they are decoded again. Not thread-safe, like every picture of a binding.
+//
+// pixels() and release() are virtual so that code loaded apart from the
+// program (a module of its own, built without this library) reaches them
+// through the object rather than by a link to the decoder.
+class DecodedPicture : public Picture {
 public:
-    DecodedPicture(Pixels pixels, std::string origin)
-        : Picture(pixels.width, pixels.height, std::move(origin), coverage(pixels)), pixels_(std::move(pixels)) {}
-    const Pixels& pixels() const { return pixels_; }
+    // Pixels at hand, kept for the picture's life: there is no file to decode again.
+    DecodedPicture(Pixels pixels, std::string origin);
+    // The picture of an embedded asset, decoded when its pixels are first asked for.
+    static std::shared_ptr<const DecodedPicture> of_asset(std::string asset, std::string origin);
+
+    virtual const Pixels& pixels() const;
+    // Lets the decoded pixels go, where they can be decoded again.
+    virtual void release() const;
 
 private:
-    Pixels pixels_;
+    DecodedPicture(int width, int height, Coverage coverage, std::string asset, std::string origin);
+
+    std::string asset_;              // empty: made from pixels at hand
+    mutable Pixels pixels_;          // empty while not decoded
 };
 
-// The picture of an asset, decoded.
+// The picture of an asset; its pixels are decoded when first asked for.
 std::shared_ptr<const DecodedPicture> decode_picture(std::string_view asset, std::string origin);
 
 }  // namespace kestro::rt

@@ -37,9 +37,6 @@ public:
     // off screen shows it at `end`.
     virtual void begin(const PixelRect& /*area*/) {}
     virtual void end(const PixelRect& /*area*/) {}
-    // Makes ahead what drawing this picture needs (an upload), so that no
-    // step of the saver has to. Never called for a blank picture.
-    virtual void prepare(const Picture& /*picture*/) {}
 
 protected:
     // The scale changed: what was made for the old one (enlarged pictures) goes.

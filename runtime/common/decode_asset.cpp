@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <optional>
 #include <string>
 
 #include "runtime/common/assets.h"
@@ -80,6 +81,20 @@ Pixels decode_file(std::string_view name, std::span<const std::uint8_t> file) {
     return decode_icon(file);
 }
 
+struct Size {
+    int width, height;
+};
+
+// The size of a bitmap without an alpha channel, read from its header: every
+// pixel of such a file decodes opaque. Empty for any other file (an icon's
+// mask, a bitmap's alpha, or a deflated file: only decoding tells).
+std::optional<Size> opaque_bitmap_size(std::string_view name, std::span<const std::uint8_t> file) {
+    if (!name.ends_with(".bmp") || file.empty() || deflated(file)) return std::nullopt;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(file.data(), int(file.size()), &w, &h, &channels) || channels != 3) return std::nullopt;
+    return Size{w, h};
+}
+
 }  // namespace
 
 Pixels decode_asset(std::string_view name) {
@@ -103,8 +118,36 @@ Coverage coverage(const Pixels& pixels) {
     return all && any ? Coverage::full : any ? Coverage::partial : Coverage::none;
 }
 
+DecodedPicture::DecodedPicture(Pixels pixels, std::string origin)
+    : Picture(pixels.width, pixels.height, std::move(origin), coverage(pixels)), pixels_(std::move(pixels)) {}
+
+DecodedPicture::DecodedPicture(int width, int height, Coverage coverage, std::string asset, std::string origin)
+    : Picture(width, height, std::move(origin), coverage), asset_(std::move(asset)) {}
+
+std::shared_ptr<const DecodedPicture> DecodedPicture::of_asset(std::string asset, std::string origin) {
+    if (const auto size = opaque_bitmap_size(asset, asset_bytes(asset)))
+        return std::shared_ptr<const DecodedPicture>(
+            new DecodedPicture(size->width, size->height, Coverage::full, std::move(asset), std::move(origin)));
+    const Pixels pixels = decode_asset(asset);   // its pixels go until they are asked for
+    return std::shared_ptr<const DecodedPicture>(
+        new DecodedPicture(pixels.width, pixels.height, coverage(pixels), std::move(asset), std::move(origin)));
+}
+
+const Pixels& DecodedPicture::pixels() const {
+    if (pixels_.rgba.empty() && !asset_.empty()) {
+        pixels_ = decode_asset(asset_);
+        if (pixels_.width != width_px() || pixels_.height != height_px())
+            program_fault("asset " + asset_ + " decodes to another size than its header gives");
+    }
+    return pixels_;
+}
+
+void DecodedPicture::release() const {
+    if (!asset_.empty()) pixels_ = Pixels{};
+}
+
 std::shared_ptr<const DecodedPicture> decode_picture(std::string_view asset, std::string origin) {
-    return std::make_shared<const DecodedPicture>(decode_asset(asset), std::move(origin));
+    return DecodedPicture::of_asset(std::string(asset), std::move(origin));
 }
 
 }  // namespace kestro::rt

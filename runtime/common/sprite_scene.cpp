@@ -108,13 +108,6 @@ void SpriteScene::draw(Blitter& blitter, const PixelRect& area) const {
     blitter.end(area);
 }
 
-void SpriteScene::prepare(Blitter& blitter) const {
-    for (std::size_t element : order_) {
-        const Picture* p = sprites_[element].picture().get();
-        if (p && !p->blank()) blitter.prepare(*p);
-    }
-}
-
 bool SpriteScene::draw_changes(Blitter& blitter) {
     const std::vector<PixelRect>& changes = take_changes();
     for (const PixelRect& r : changes) draw(blitter, r);

@@ -41,10 +41,6 @@ public:
     void draw(Blitter& blitter, const PixelRect& area) const;
     // Paints what take_changes returns; false when nothing changed.
     bool draw_changes(Blitter& blitter);
-    // Prepares every picture the sprites hold now. The layout's pictures all
-    // sit in sprites from the start (frames in their holders), so afterwards
-    // no step meets a picture the blitter has not seen.
-    void prepare(Blitter& blitter) const;
 
 private:
     struct Shown {

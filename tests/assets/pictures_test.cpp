@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The banner, the program icon and the blank pointer as stored in assets/.
+// The banner, the program icon and the blank pointer as stored in assets/, and
+// every picture as a binding gets it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "runtime/common/assets.h"
 #include "tests/assets/picture_files.h"
@@ -102,6 +105,30 @@ TEST(BlankPointer, IsAMonochromePointerWithHotSpotAtTheCornerAndNothingShown) {
     ASSERT_EQ(p.width, 32);
     ASSERT_EQ(p.height, 32);
     for (std::size_t i = 3; i < p.rgba.size(); i += 4) ASSERT_EQ(p.rgba[i], 0) << "pixel " << i / 4;
+}
+
+// A binding learns a picture's size and coverage before its pixels are decoded
+// (from the header, where that tells), and lets the pixels go once it has its
+// own copy: both must agree with what decoding gives, every time.
+TEST(DecodedPicture, KnowsSizeAndCoverageBeforeDecodingAndDecodesAgainAfterRelease) {
+    for (std::string_view name : rt::asset_names()) {
+        SCOPED_TRACE(name);
+        const rt::Pixels decoded = rt::decode_asset(name);
+        const auto picture = rt::decode_picture(name, "Image1");
+        EXPECT_EQ(picture->width_px(), decoded.width);
+        EXPECT_EQ(picture->height_px(), decoded.height);
+        EXPECT_EQ(picture->opaque(), rt::coverage(decoded) == rt::Coverage::full);
+        EXPECT_EQ(picture->blank(), rt::coverage(decoded) == rt::Coverage::none);
+        EXPECT_EQ(picture->pixels().rgba, decoded.rgba);
+        picture->release();
+        EXPECT_EQ(picture->pixels().rgba, decoded.rgba) << "after release";
+    }
+}
+
+TEST(DecodedPicture, KeepsPixelsItCannotDecodeAgain) {
+    const rt::DecodedPicture picture(rt::Pixels{1, 1, {10, 20, 30, 255}}, "Image1");
+    picture.release();
+    EXPECT_EQ(picture.pixels().rgba, (std::vector<std::uint8_t>{10, 20, 30, 255}));
 }
 
 }  // namespace

@@ -163,10 +163,10 @@ int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-Xvfb::Xvfb(int width, int height) : width_(width), height_(height) {
+Xvfb::Xvfb(int width, int height, int depth) : width_(width), height_(height) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                                              "-nolisten", "tcp", "-noreset"},
                     base_env());

@@ -92,7 +92,8 @@ struct WindowInfo {
 // A private X server: an Xvfb of its own, or an Xephyr nested in one.
 class Xvfb {
 public:
-    Xvfb(int width, int height);
+    // `depth`: of the screen's visual, in bits.
+    Xvfb(int width, int height, int depth = 24);
     // An Xephyr shown on `host`, started with these arguments (its screens,
     // +xinerama, -resizeable and the like).
     Xvfb(const Xvfb& host, const std::vector<std::string>& xephyr_args);

@@ -29,6 +29,9 @@ protected:
         saver_.emplace(start_kestro(x_, {"/s"}, dir_.path()));
         ASSERT_TRUE(x_.wait_for_windows(1, kWindowCap)) << "no saver window";
         window_ = x_.viewable_windows().front().id;
+        // Keys sent before the saver has the focus go to the root window: on a
+        // loaded machine the window shows well before the saver takes it.
+        ASSERT_TRUE(eventually(kLookCap, [&] { return x_.input_focus() == window_; })) << "the saver never took the focus";
     }
     void send(const Input& input) { ASSERT_EQ(x_.run(input.command), 0) << input.name; }
     // Whether the saver, having handled everything sent so far, still runs:
@@ -97,7 +100,6 @@ TEST_F(InputTest, HeldKeyRepeatsUntilItEnds) {
 // focus from it (as a compositor's X server that gives an override-redirect
 // window no focus would leave it) keeps no key from it.
 TEST_F(InputTest, KeysReachItWhoeverHasTheFocus) {
-    ASSERT_TRUE(eventually(kLookCap, [&] { return x_.input_focus() == window_; })) << "the saver never took the focus";
     const Window other = x_.colour_window({0, 0, 20, 20}, 0x336699);
     XSetInputFocus(x_.display(), other, RevertToParent, CurrentTime);
     ASSERT_EQ(x_.input_focus(), other);

@@ -32,18 +32,35 @@ def figure_alone(shot):
     return box is not None and box[2] <= FRAME[0] and box[3] <= FRAME[1]
 
 
-class TwoMonitors(wine_harness.WineTestCase):
-    screen = SCREEN
+class OnMonitors(wine_harness.WineTestCase):
+    """RandR monitors (x, y, width, height), the primary first, over a red desktop."""
     registry = [(X11_DRIVER, "UseXRandR", "N", "REG_SZ")]
+    monitors = ()
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
         # The automatic monitor gives way to one on the output, the primary.
-        cls.server.tool("xrandr", "--setmonitor", "left", "1024/270x768/200+0+0", "screen")
-        cls.server.tool("xrandr", "--setmonitor", "right", "800/210x600/160+1024+0", "none")
+        for n, (x, y, w, h) in enumerate(cls.monitors):
+            cls.server.tool("xrandr", "--setmonitor", f"m{n}", f"{w}/270x{h}/200+{x}+{y}", "none" if n else "screen")
         cls.server.tool("xrandr", "--output", "screen", "--primary")
         cls.server.tool("xsetroot", "-solid", "red")
+
+    def look_until_the_figure_shows_alone(self, name, check):
+        """Looks, each judged by check(shot, look), until ten more after the banner has gone."""
+        looks_after_banner = 0
+        for look in range(200):
+            if looks_after_banner > 10:
+                break
+            shot = self.server.screenshot(os.path.join(self.out_dir, name) if look == 0 else None)
+            check(shot, look)
+            looks_after_banner += figure_alone(shot)
+        self.assertGreater(looks_after_banner, 10, "the figure never showed alone on the primary monitor")
+
+
+class TwoMonitors(OnMonitors):
+    screen = SCREEN
+    monitors = (PRIMARY, SECOND)
 
     def start_saver(self):
         proc, windows = self.start("/s", windows=2)   # a saver window and a cover
@@ -58,16 +75,11 @@ class TwoMonitors(wine_harness.WineTestCase):
         self.start_saver()
         # The banner's push to the right edge, then the first rows run: looks until
         # the banner has gone and ten more after it.
-        looks_after_banner = 0
-        for look in range(200):
-            if looks_after_banner > 10:
-                break
-            shot = self.server.screenshot(os.path.join(self.out_dir, "monitors.png") if look == 0 else None)
+        def check(shot, look):
             self.assertEqual(shot.count(RED, PRIMARY), 0, f"desktop on the primary monitor, look {look}")
             self.assertEqual(shot.count(RED, SECOND), 0, f"desktop on the second monitor, look {look}")
             self.assertIsNone(shot.crop(SECOND).lit_box(), f"something drawn on the second monitor, look {look}")
-            looks_after_banner += figure_alone(shot)
-        self.assertGreater(looks_after_banner, 10, "the figure never showed alone on the primary monitor")
+        self.look_until_the_figure_shows_alone("monitors.png", check)
 
     def test_input_over_the_second_monitor_counts_once_and_restarts_nothing(self):
         moves = [(SECOND[0] + 100 + 60 * i, 100 + 40 * i) for i in range(5)]
@@ -100,39 +112,27 @@ class TwoMonitors(wine_harness.WineTestCase):
                 self.assertEqual(proc.returncode, 0)
 
 
-class MirroredOnALargerProjector(wine_harness.WineTestCase):
+class MirroredOnALargerProjector(OnMonitors):
     """A laptop's 1024x768 primary mirrored on a 2048x1536 projector from the same
     corner: the figure stays in sight on the primary, and the projector shows it
     there and black around it (two covers, beside and below the primary)."""
     screen = (2048, 1536)
-    registry = [(X11_DRIVER, "UseXRandR", "N", "REG_SZ")]
-
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.server.tool("xrandr", "--setmonitor", "small", "1024/270x768/200+0+0", "screen")
-        cls.server.tool("xrandr", "--setmonitor", "big", "2048/540x1536/400+0+0", "none")
-        cls.server.tool("xrandr", "--output", "screen", "--primary")
-        cls.server.tool("xsetroot", "-solid", "red")
+    monitors = (PRIMARY, (0, 0, 2048, 1536))
 
     def test_the_figure_stays_in_sight_on_the_primary(self):
         self.start("/s", windows=3)   # the saver window and two covers
         # Looks once the banner has gone: a cover may show a moment before it is painted.
-        self.assertTrue(wine_harness.wait_until(lambda: figure_alone(self.server.screenshot()), 30),
+        self.assertTrue(wine_harness.wait_until(lambda: figure_alone(self.server.screenshot()), wine_harness.LOOK_CAP),
                         "the figure never showed alone on the primary monitor")
         projector = (0, 0) + self.screen
-        looks_after_banner = 0
-        for look in range(200):
-            if looks_after_banner > 10:
-                break
-            shot = self.server.screenshot(os.path.join(self.out_dir, "mirrored.png") if look == 0 else None)
+
+        def check(shot, look):
             self.assertEqual(shot.count(RED, projector), 0, f"desktop on the projector, look {look}")
             box = shot.lit_box()
             if box is not None:
                 self.assertLessEqual(box[0] + box[2], PRIMARY[2], f"something drawn off the primary, look {look}")
                 self.assertLessEqual(box[1] + box[3], PRIMARY[3], f"something drawn off the primary, look {look}")
-            looks_after_banner += figure_alone(shot)
-        self.assertGreater(looks_after_banner, 10, "the figure never showed alone on the primary monitor")
+        self.look_until_the_figure_shows_alone("mirrored.png", check)
 
 
 class DisplayChange(unittest.TestCase):

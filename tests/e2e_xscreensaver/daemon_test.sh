@@ -16,13 +16,7 @@ screen1=${DISPLAY}.1
 as_hack_user
 install_kestro
 
-make_home
-# Nothing between the command and the hack's drawing.
-write_kestro_only_settings $'timeout:\t1:00:00' $'cycle:\t\t0:00:00' $'lock:\t\tFalse' $'splash:\t\tFalse' \
-    $'fade:\t\tFalse' $'unfade:\t\tFalse' $'dpmsEnabled:\tFalse'
-
-note "starting the daemon as $hack_user"
-start_daemon "${installed_bin:+$installed_bin:}/usr/bin:/bin"
+start_daemon_for_kestro
 
 note "blanking"
 DISPLAY=$screen0 start_watch "$scratch/created.0"

@@ -14,12 +14,7 @@ echo 'Xft.dpi: 192' | xrdb -merge || fail "cannot set Xft.dpi"
 as_hack_user
 install_kestro
 
-make_home
-write_kestro_only_settings $'timeout:\t1:00:00' $'cycle:\t\t0:00:00' $'lock:\t\tFalse' $'splash:\t\tFalse' \
-    $'fade:\t\tFalse' $'unfade:\t\tFalse' $'dpmsEnabled:\tFalse'
-
-note "starting the daemon as $hack_user"
-start_daemon "${installed_bin:+$installed_bin:}/usr/bin:/bin"
+start_daemon_for_kestro
 
 note "blanking"
 xscreensaver-command -activate >/dev/null
@@ -27,5 +22,5 @@ wait_hack "$daemon_pid" "$scratch/daemon.log"
 expect_figure_at_scale root 2 "$scratch/daemon"
 
 xscreensaver-command -exit >/dev/null
-wait_end "$daemon_pid" 5 || fail "the daemon did not exit"
+wait_end "$daemon_pid" "$end_cap" || fail "the daemon did not exit"
 echo "PASS"

@@ -447,6 +447,17 @@ write_kestro_only_settings() {
     chown "$hack_user" "$home/.xscreensaver"
 }
 
+# A home whose ~/.xscreensaver runs kestro alone with nothing between the
+# command to blank and the hack's drawing (no splash, fade, lock, cycle or
+# power saving), and the daemon started on it as the hack user, as installed.
+start_daemon_for_kestro() {
+    make_home
+    write_kestro_only_settings $'timeout:\t1:00:00' $'cycle:\t\t0:00:00' $'lock:\t\tFalse' $'splash:\t\tFalse' \
+        $'fade:\t\tFalse' $'unfade:\t\tFalse' $'dpmsEnabled:\tFalse'
+    note "starting the daemon as $hack_user"
+    start_daemon "${installed_bin:+$installed_bin:}/usr/bin:/bin"
+}
+
 # Starts the xscreensaver daemon as $hack_user with HOME=$home, as installed,
 # with the PATH given, and waits until it answers. Its process is
 # $daemon_pid, its log $scratch/daemon.log.

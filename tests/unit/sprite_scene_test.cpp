@@ -35,7 +35,6 @@ public:
     void blit(const Picture& p, const PixelRect& at, const PixelRect& part) override {
         calls.push_back("blit " + p.origin() + " at " + text(at) + " part " + text(part));
     }
-    void prepare(const Picture& p) override { calls.push_back("prepare " + p.origin()); }
     std::vector<std::string> calls;
 };
 
@@ -101,13 +100,6 @@ TEST_F(SceneTest, AnAreaIsPaintedBottomUpWithTheBackgroundOnlyWhereNoOpaqueSprit
                            "blit glass at 20,0 6x6 part 20,0 6x6",
                            "blit figure at 19,2 10x8 part 19,2 10x8",
                        }));
-}
-
-TEST_F(SceneTest, EveryPictureThatShowsSomethingIsPreparedAhead) {
-    RecordingBlitter b;
-    sprites_[0].set_visible(false);   // hidden now, maybe shown later
-    scene_.prepare(b);
-    EXPECT_EQ(b.calls, (std::vector<std::string>{"prepare figure", "prepare glass"}));
 }
 
 TEST_F(SceneTest, DamageIsRepaintedWhateverTheSpritesDo) {

@@ -127,7 +127,6 @@ void ForeignWindow::show(FltkWindow& window) {
     blitter_->set_scale(window.scale());
     window.set_screen(area());
     window.scene().damage(rt::covering(area(), blitter_->scale()));
-    window.scene().prepare(*blitter_);
     draw_changes(window);
 }
 

@@ -15,7 +15,6 @@ void LayoutWindow::show() {
     if (!blitter_) {
         blitter_ = std::make_unique<XBlitter>(fl_display, fl_xid(this), fl_visual->visual, fl_visual->depth);
         blitter_->set_scale(scale_);
-        scene_.prepare(*blitter_);
     }
     // Where the pointer is as the window appears: a window shown under a still
     // pointer has not seen it move.

@@ -2,12 +2,14 @@
 // Drawing a window's sprites with plain Xlib requests, for the saver's own
 // window and for a window another program lends it.
 //
-// Each picture goes to the server once, before the first step (prepare), as
-// a pixmap the size it is drawn at (enlarged nearest-neighbour when the scale
-// is above 1), with a one-bit mask where some of its pixels are clear; a step
-// then costs a copy per sprite and one fill for the background it uncovered.
-// No region is made and nothing is allocated on a step. Requests are written
-// to the target straight away; the caller flushes.
+// Each picture goes to the server once, when it is first drawn, as a pixmap
+// the size it is drawn at (enlarged nearest-neighbour when the scale is above
+// 1), with a one-bit mask where some of its pixels are clear; its decoded
+// pixels go then. So start-up decodes only what the first picture shows, and
+// a step costs a copy per sprite and one fill for the background it
+// uncovered. No region is made, and nothing is allocated on a step that shows
+// no picture for the first time. Requests are written to the target straight
+// away; the caller flushes.
 //
 // Limits: TrueColor visuals only. A pixel that is partly transparent shows
 // when its alpha is at least one half and is clear otherwise.
@@ -20,6 +22,7 @@
 #include <optional>
 #include <span>
 
+#include "runtime/common/assets.h"
 #include "runtime/common/blitter.h"
 #include "runtime/common/pixels.h"
 #include "runtime/runtime.h"
@@ -36,7 +39,6 @@ public:
 
     void fill(std::span<const rt::PixelRect> rects, rt::Color colour) override;
     void blit(const rt::Picture& picture, const rt::PixelRect& at, const rt::PixelRect& part) override;
-    void prepare(const rt::Picture& picture) override { upload(picture); }
 
 protected:
     void rescaled() override { forget_pictures(); }
@@ -47,6 +49,8 @@ private:
         GC masked = nullptr;   // draws through the picture's mask; null: every pixel shows
     };
     const Uploaded& upload(const rt::Picture& picture);
+    void put_colours(Pixmap pixmap, const rt::Pixels& pixels);
+    GC masked_gc(const rt::Pixels& pixels);
     void forget_pictures();
     unsigned long pixel(rt::Color c) const;
 
