@@ -18,7 +18,7 @@ public:
     FrmConfig(const FrmConfig&) = delete;
     FrmConfig& operator=(const FrmConfig&) = delete;
 
-    rt::Window& window() { return *window_; }
+    rt::Form& window() { return *window_; }
 
     void Command1_Click();
 
@@ -27,7 +27,7 @@ public:
 private:
     rt::Platform& platform_;
     std::size_t Command1_ = 0;
-    std::unique_ptr<rt::Window> window_;
+    std::unique_ptr<rt::Form> window_;
 };
 
 }  // namespace kestro

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The contract the program logic runs on.
 //
-// The logic (startup/, saver/, animation/, config/) sees this header and the
-// standard library only. Each binding under runtime/ implements every pure
+// The logic (startup/, saver/, config/) sees this header, the runner of its
+// paced script (script.h), and the standard library only. Each binding under runtime/ implements every pure
 // virtual below; which binding a product uses is decided by what the build
 // links, never at run time. Positions and sizes are twips (1/1440 inch, 15 to
 // a pixel) held as float, x to the right, y downwards.
@@ -193,9 +193,13 @@ struct Geometry {
     Twips left = 0, top = 0, width = 0, height = 0;
 };
 
-class Window {
+// A loaded window as the program sees it, a form (frmSaver, frmConfig): its
+// elements and its geometry. Each binding's window implements it, on the core
+// the bindings share (runtime/common/loaded_window.h); the platform's own
+// window (an X window, an HWND, the page's canvas) stays inside the binding.
+class Form {
 public:
-    virtual ~Window() = default;
+    virtual ~Form() = default;
     // The element at this position of the layout; sprites only.
     virtual Sprite& sprite(std::size_t element) = 0;
     // Outer geometry as shown (before showing: as it will be shown).
@@ -220,10 +224,10 @@ public:
     virtual ScreenSize screen_size() const = 0;
     // Creates the window and every element of the layout, one picture object
     // per sprite; the window's timers are enabled from now on. Not shown yet.
-    virtual std::unique_ptr<Window> load_window(const WindowLayout& layout, EventSink& sink) = 0;
+    virtual std::unique_ptr<Form> load_window(const WindowLayout& layout, EventSink& sink) = 0;
     // Modeless: shows and returns. Modal: shows, takes the focus, and
     // dispatches events until the window is closed.
-    virtual void show_window(Window& window, ShowStyle style) = 0;
+    virtual void show_window(Form& window, ShowStyle style) = 0;
     // Seconds, monotonic; only differences mean anything.
     virtual double clock() const = 0;
     // The next number of a fixed uniform sequence in [0, 1), never seeded.
@@ -232,9 +236,10 @@ public:
     [[noreturn]] virtual void end_program(EndCause cause) = 0;
 };
 
-// The program, as a binding starts it: `run_program` runs the start-up once and
-// returns the windows it left loaded; the binding dispatches their events while
-// any is loaded, and ends the program when none is.
+// The program, as a binding starts it: `Main` runs the start-up once and leaves
+// its windows loaded (rt::run_main in runtime/common/loop_platform.h); the
+// binding dispatches their events while any is loaded, and ends the program
+// when none is.
 class Program {
 public:
     virtual ~Program() = default;

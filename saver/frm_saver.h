@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The saver window: its layout's elements, its variables, and its handlers.
-// The choreography (Form_GotFocus) and the frame cycler (tmrSaver_Timer) are
-// defined under animation/; the input and focus-lost handlers here.
+// The choreography (Form_GotFocus) is defined in choreography.cpp, the frame
+// cycler (tmrSaver_Timer) in frame_cycler.cpp, the input and focus-lost
+// handlers in frm_saver.cpp.
 #pragma once
 
 #include <array>
@@ -9,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "animation/script.h"
 #include "runtime/runtime.h"
+#include "runtime/script.h"
 
 namespace kestro {
 
@@ -22,7 +23,7 @@ public:
     FrmSaver(const FrmSaver&) = delete;
     FrmSaver& operator=(const FrmSaver&) = delete;
 
-    rt::Window& window() { return *window_; }
+    rt::Form& window() { return *window_; }
 
     rt::Sprite& imgSaver(int i) { return sprite(imgSaver_, i); }
     rt::Sprite& Image2(int i) { return sprite(Image2_, i); }
@@ -66,21 +67,21 @@ private:
     // Counts one input of a kind; the fourth of a kind ends the program.
     void count_input(std::int16_t& count, rt::EndCause cause);
 
-    Script Choreography();
-    Script RowSweep(int mode);
-    Script RightwardRow(rt::Sprite* pushed);
+    rt::Script Choreography();
+    rt::Script RowSweep(int mode);
+    rt::Script RightwardRow(rt::Sprite* pushed);
     auto StepWait(double seconds) { return runner_.wait_for({platform_.clock(), seconds}); }
     rt::Twips random_placement(rt::Twips extent);
 
     rt::Platform& platform_;
-    std::unique_ptr<rt::Window> window_;
+    std::unique_ptr<rt::Form> window_;
     std::array<std::size_t, 12> imgSaver_{};
     std::array<std::size_t, 4> Image2_{};
     std::array<std::size_t, 11> Image3_{};
     std::array<std::size_t, 5> Kestro_gold_{};
     std::array<std::size_t, 7> Kestro_blow_{};
     std::size_t Image1_ = 0;
-    ScriptRunner runner_;   // last: a run refers to the members above
+    rt::ScriptRunner runner_;   // last: a run refers to the members above
 };
 
 }  // namespace kestro

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The program's start-up: Main reads the command line and opens the options
 // dialog, the saver, or nothing.
+//
+// `Saver` is the whole program, named as its project is: it owns both of the
+// program's windows, the options dialog (frmConfig) and the saver window
+// (frmSaver), of which a run loads one at most.
 #pragma once
 
 #include <memory>

@@ -8,9 +8,9 @@
 #include <csignal>
 #include <iostream>
 
-#include "runtime/sim/sim_platform.h"
+#include "runtime/common/sim_options.h"
 #include "runtime/sim/replay.h"
-#include "runtime/sim/sim_options.h"
+#include "runtime/sim/sim_platform.h"
 
 namespace {
 
@@ -51,10 +51,8 @@ int main(int argc, char** argv) {
         std::cerr << "kestro-sim: " << parsed.error << "\n";
         return 2;
     }
-    kestro::sim::SimPlatform platform(parsed.options, &std::cout);
-    auto program = kestro::rt::make_program(platform);
     try {
-        platform.run(*program);
+        kestro::sim::simulate(parsed.options, &std::cout);
     } catch (const kestro::sim::TraceFailed&) {
     }
     if (!std::cout.flush()) {

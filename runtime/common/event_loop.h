@@ -11,7 +11,7 @@
 //
 // A wait that begins in a pass (the script resumed, or a run started by a
 // focus handler) has its end judged no earlier than the next pass, after
-// another dispatch: the script runner keeps that rule (animation/script.h).
+// another dispatch: the script runner keeps that rule (runtime/script.h).
 //
 // A binding on a real clock may give the loop a slack: a tick that falls
 // within it of a step's end is served by the same wake-up, early or late by at

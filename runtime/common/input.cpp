@@ -29,6 +29,11 @@ void call_handler(LoadedWindow& window, const Input& input) {
     call_handler(window.sink(), input);
 }
 
+void report(LoadedWindow& window, const Input& input) {
+    if (input.kind == InputKind::pointer_at && !window.pointer_moved_to(input.x, input.y)) return;
+    call_handler(window, input);
+}
+
 void InputRouter::shown(const LoadedWindow& window, ShowStyle style, bool screen_has_focus) {
     focus_ = &window;
     if (style == ShowStyle::modal && screen_has_focus) focus_gained_pending_ = true;

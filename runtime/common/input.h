@@ -8,8 +8,10 @@
 // the last report: platforms also report the pointer where it already is (a
 // window appearing under it, its shape changing, pointer-jiggling tools), and
 // the first report only says where it is. Bindings whose platform addresses
-// input to a window keep a PointerPlace per window; the others route through
-// an InputRouter, which sends everything to the window shown last.
+// input to a window `report` it to that window, which remembers where the
+// pointer was (loaded_window.h); the others route through an InputRouter,
+// which sends everything to the window shown last and remembers the place for
+// the whole screen.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +54,11 @@ private:
     bool known_ = false;
     int x_ = 0, y_ = 0;
 };
+
+// Input a binding's native window heard, addressed to that window (or to a
+// cover, which counts as the saver's): a pointer report at the window's last
+// place is dropped, anything else calls the handler it stands for.
+void report(LoadedWindow& window, const Input& input);
 
 // Calls the handler an input stands for. A pointer_at must be a move already;
 // a click without an element goes to the window's default button, if any.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The core of a loaded window, the same in every binding: its layout, the sink
 // that handles its events, one sprite per element with a picture object of its
-// own, and the layout's timers, each ticking from its previous deadline so it
-// never drifts. It enters the event loop when made and leaves it when destroyed.
+// own, the layout's timers, each ticking from its previous deadline so it
+// never drifts, and where the pointer was last reported to it (input.h). It enters the event loop when made and leaves it when destroyed.
 // A binding derives from it and adds the native window and its drawing.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/common/event_loop.h"
+#include "runtime/common/input.h"
 #include "runtime/common/pixels.h"
 #include "runtime/runtime.h"
 
@@ -20,7 +21,7 @@ namespace kestro::rt {
 // Decodes the picture of a sprite element into a new object of the binding's kind.
 using PictureMaker = std::function<PictureRef(const ElementLayout& element)>;
 
-class LoadedWindow : public Window, public LoopWindow {
+class LoadedWindow : public Form, public LoopWindow {
 public:
     LoadedWindow(EventLoop& loop, const WindowLayout& layout, EventSink& sink, const PictureMaker& make_picture);
     ~LoadedWindow() override;
@@ -36,6 +37,12 @@ public:
     const EventSink& sink() const override { return sink_; }
     void run_due_ticks(Counts now) override;
     std::optional<Counts> next_tick() const override;
+
+    // Where the pointer is as the window is shown, in the platform's screen
+    // pixels (a native show asks): a report of that place is no move.
+    void pointer_seen(int x, int y) { pointer_.moved_to(x, y); }
+    // Notes a report of the pointer; true when it moved (input.h's `report`).
+    bool pointer_moved_to(int x, int y) { return pointer_.moved_to(x, y); }
 
     // The first push button in tab order: the default button, where Enter goes.
     std::optional<std::size_t> default_button() const;
@@ -62,6 +69,7 @@ private:
     EventSink& sink_;
     std::vector<Sprite> sprites_;   // one per element; only sprites are used
     std::vector<Timer> timers_;
+    PointerPlace pointer_;   // for the window and its covers alike
 };
 
 }  // namespace kestro::rt

@@ -91,8 +91,8 @@ public:
         recorder_.write("{\"screen-size\":[" + json_number(size.width) + "," + json_number(size.height) + "]}");
         return size;
     }
-    std::unique_ptr<Window> load_window(const WindowLayout& layout, EventSink& sink) override;
-    void show_window(Window& window, ShowStyle style) override;
+    std::unique_ptr<Form> load_window(const WindowLayout& layout, EventSink& sink) override;
+    void show_window(Form& window, ShowStyle style) override;
     double clock() const override { return inner_.clock(); }   // the loop notes the reading
     double random() override {
         const double value = inner_.random();
@@ -155,7 +155,7 @@ private:
     int window_;
 };
 
-class RecordedWindow final : public Window {
+class RecordedWindow final : public Form {
 public:
     RecordedWindow(RecordedPlatform& platform, const WindowLayout& layout, EventSink& sink, int id)
         : platform_(platform), sink_(platform, sink, id), id_(id) {
@@ -170,11 +170,11 @@ public:
     }
 
     // The binding's window, made on this window's sink; what it shows now is the start.
-    void attach(std::unique_ptr<Window> inner) {
+    void attach(std::unique_ptr<Form> inner) {
         inner_ = std::move(inner);
         for (const std::size_t e : sprites_) shown_.push_back(state_of(inner_->sprite(e)));
     }
-    Window& inner() { return *inner_; }
+    Form& inner() { return *inner_; }
     int id() const { return id_; }
     RecordingSink& sink() { return sink_; }
 
@@ -214,10 +214,10 @@ private:
     std::vector<std::size_t> sprites_;
     std::vector<SpriteState> shown_;
     mutable std::optional<Geometry> geometry_;
-    std::unique_ptr<Window> inner_;
+    std::unique_ptr<Form> inner_;
 };
 
-std::unique_ptr<Window> RecordedPlatform::load_window(const WindowLayout& layout, EventSink& sink) {
+std::unique_ptr<Form> RecordedPlatform::load_window(const WindowLayout& layout, EventSink& sink) {
     note_changes();
     const int id = loaded_++;
     write("{\"load\":" + json_string(layout.name) + window_field(id) + "}");
@@ -227,7 +227,7 @@ std::unique_ptr<Window> RecordedPlatform::load_window(const WindowLayout& layout
     return window;
 }
 
-void RecordedPlatform::show_window(Window& window, ShowStyle style) {
+void RecordedPlatform::show_window(Form& window, ShowStyle style) {
     note_changes();
     auto& recorded = static_cast<RecordedWindow&>(window);
     write(std::string("{\"show\":\"") + style_name(style) + "\"" + window_field(recorded.id()) + "}");

@@ -42,8 +42,6 @@ public:
     // Paints what take_changes returns; false when nothing changed.
     bool draw_changes(Blitter& blitter);
 
-    Color back() const { return back_; }
-
 private:
     struct Shown {
         PixelRect rect;   // empty when nothing of the sprite shows

@@ -100,8 +100,8 @@ public:
         const Record* r = lines_->next("random");
         return r ? r->number("random").value_or(-1) : -1;   // -1: never a number of the sequence
     }
-    std::unique_ptr<rt::Window> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
-    void show_window(rt::Window&, rt::ShowStyle style) override {
+    std::unique_ptr<rt::Form> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
+    void show_window(rt::Form&, rt::ShowStyle style) override {
         deliver_events();
         if (style == rt::ShowStyle::modal) run_loop();
     }
@@ -169,7 +169,7 @@ private:
     mutable rt::Geometry geometry_{};
 };
 
-std::unique_ptr<rt::Window> ReplayPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
+std::unique_ptr<rt::Form> ReplayPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     auto window = std::make_unique<ReplayWindow>(*this, loop_, layout, sink, int(windows_.size()));
     windows_.push_back(window.get());
     return window;

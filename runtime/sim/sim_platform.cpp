@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "runtime/common/pixels.h"
+#include "runtime/common/trace.h"
 #include "runtime/sim/sim_window.h"
-#include "runtime/sim/trace.h"
 
 namespace kestro::sim {
 namespace {
@@ -17,29 +17,10 @@ struct ProgramEnded {
 
 }  // namespace
 
-const char* event_name(EventKind kind) {
-    switch (kind) {
-        case EventKind::focus_lost: return "focus-lost";
-        case EventKind::focus_gained: return "focus-gained";
-        case EventKind::key_down: return "key-down";
-        case EventKind::button_down: return "mouse-down";
-        case EventKind::pointer_at: return "mouse-move";
-        case EventKind::click: return "click";
-    }
-    return "";
-}
-
-const char* end_name(rt::EndCause cause) {
-    switch (cause) {
-        case rt::EndCause::key_down: return "key-down";
-        case rt::EndCause::mouse_down: return "mouse-down";
-        case rt::EndCause::mouse_move: return "mouse-move";
-        case rt::EndCause::okay: return "okay";
-        case rt::EndCause::other_copy: return "other-copy";
-        case rt::EndCause::no_window: return "no-window";
-        case rt::EndCause::time_limit: return "time-limit";
-    }
-    return "";
+rt::EndCause simulate(const Options& options, std::ostream* trace) {
+    SimPlatform platform(options, trace);
+    const auto program = rt::make_program(platform);
+    return platform.run(*program);
 }
 
 SimPlatform::SimPlatform(Options options, std::ostream* trace)
@@ -79,11 +60,11 @@ rt::ScreenSize SimPlatform::screen_size() const {
     return {rt::to_twips(options_.width_px), rt::to_twips(options_.height_px)};
 }
 
-std::unique_ptr<rt::Window> SimPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
+std::unique_ptr<rt::Form> SimPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     return std::make_unique<SimWindow>(loop_, layout, sink, screen_size());
 }
 
-void SimPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
+void SimPlatform::show_window(rt::Form& window, rt::ShowStyle style) {
     auto& w = static_cast<SimWindow&>(window);
     w.shown = true;
     input_.shown(w, style);

@@ -25,34 +25,13 @@
 #include "runtime/common/event_loop.h"
 #include "runtime/common/input.h"
 #include "runtime/common/loop_platform.h"
+#include "runtime/common/sim_options.h"
 #include "runtime/runtime.h"
 
 namespace kestro::sim {
 
-// A scripted event is a raw input; a scripted pointer_at always goes somewhere new.
-using EventKind = rt::InputKind;
-
-struct ScriptedEvent {
-    std::int64_t at_us = 0;
-    EventKind kind = EventKind::key_down;
-};
-
-struct Options {
-    int width_px = 1024, height_px = 768;
-    std::int64_t limit_us = 60'000'000;
-    bool other_copy = false;
-    std::vector<ScriptedEvent> events;   // in the order given; delivered by time, ties in order
-    std::string command_line;
-};
-
-const char* event_name(EventKind kind);
-const char* end_name(rt::EndCause cause);
-
 class SimWindow;
 class Trace;
-
-// Thrown out of `run` when the trace's stream fails (a full disk, a closed reader).
-struct TraceFailed {};
 
 class SimPlatform final : public rt::LoopPlatform {
 public:
@@ -71,8 +50,8 @@ public:
     std::string command_line() const override;
     bool other_copy_running() override;
     rt::ScreenSize screen_size() const override;
-    std::unique_ptr<rt::Window> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
-    void show_window(rt::Window& window, rt::ShowStyle style) override;
+    std::unique_ptr<rt::Form> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
+    void show_window(rt::Form& window, rt::ShowStyle style) override;
     [[noreturn]] void end_program(rt::EndCause cause) override;
 
 private:

@@ -73,14 +73,14 @@ rt::ScreenSize WaylandPlatform::screen_size() const {
     return {rt::to_twips(size.w), rt::to_twips(size.h)};
 }
 
-std::unique_ptr<rt::Window> WaylandPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
+std::unique_ptr<rt::Form> WaylandPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     copies_.join();   // a copy with a window counts for the copies after it
     auto window = std::make_unique<WaylandWindow>(loop_, layout, sink, expected_screen(primary()));
     saver_ = window.get();
     return window;
 }
 
-void WaylandPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
+void WaylandPlatform::show_window(rt::Form& window, rt::ShowStyle style) {
     saver_ = &static_cast<WaylandWindow&>(window);
     shown_ = true;
     arrange();

@@ -53,8 +53,8 @@ public:
     std::string command_line() const override;
     bool other_copy_running() override { return copies_.other_copy(); }
     rt::ScreenSize screen_size() const override;
-    std::unique_ptr<rt::Window> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
-    void show_window(rt::Window& window, rt::ShowStyle style) override;
+    std::unique_ptr<rt::Form> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
+    void show_window(rt::Form& window, rt::ShowStyle style) override;
     [[noreturn]] void end_program(rt::EndCause cause) override;
 
     // Makes the program and runs Main, then the loop for as long as it lives.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runtime/common/display_scale.h"
-#include "runtime/sim/sim_options.h"
+#include "runtime/common/sim_options.h"
 #include "runtime/web/host_lines.h"
 #include "runtime/web/virtual_clock.h"
 #include "runtime/web/web_platform.h"

@@ -11,9 +11,7 @@ namespace kestro::web {
 void run_virtual_clock(const sim::Options& options) {
     HostLines lines;
     std::ostream trace(&lines);
-    sim::SimPlatform platform(options, &trace);
-    const auto program = rt::make_program(platform);
-    platform.run(*program);   // without exceptions the run's end ends the module
+    sim::simulate(options, &trace);   // without exceptions the run's end ends the module
     std::abort();
 }
 

@@ -3,7 +3,7 @@
 // as kestro-sim runs it, its trace handed to the page line by line.
 #pragma once
 
-#include "runtime/sim/sim_platform.h"
+#include "runtime/common/sim_options.h"
 
 namespace kestro::web {
 

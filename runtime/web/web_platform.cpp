@@ -8,7 +8,7 @@
 
 #include "runtime/common/assets.h"
 #include "runtime/common/pixels.h"
-#include "runtime/sim/trace.h"
+#include "runtime/common/trace.h"
 #include "runtime/web/host_imports.h"
 
 namespace kestro::web {
@@ -57,11 +57,11 @@ std::shared_ptr<const WebPicture> WebPlatform::make_picture(const std::string& a
     return std::make_shared<WebPicture>(id, pixels.width, pixels.height, std::move(origin), rt::coverage(pixels));
 }
 
-std::unique_ptr<rt::Window> WebPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
+std::unique_ptr<rt::Form> WebPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     return std::make_unique<WebWindow>(next_window_++, loop_, layout, sink, pictures_);
 }
 
-void WebPlatform::show_window(rt::Window& window, rt::ShowStyle style) {
+void WebPlatform::show_window(rt::Form& window, rt::ShowStyle style) {
     auto& w = static_cast<WebWindow&>(window);
     w.show();
     if (trace_) {

@@ -30,15 +30,15 @@
 #include "runtime/common/event_loop.h"
 #include "runtime/common/input.h"
 #include "runtime/common/loop_platform.h"
+#include "runtime/common/trace.h"
 #include "runtime/runtime.h"
-#include "runtime/sim/sim_platform.h"
 #include "runtime/web/web_window.h"
 
 namespace kestro::web {
 
 class WebPlatform final : public rt::LoopPlatform {
 public:
-    // `trace`, when not null, receives the simulator's trace on the real clock;
+    // `trace`, when not null, receives the trace (trace.h) on the real clock;
     // `recorded`: the run is recorded, line by line, to the page.
     WebPlatform(std::string command_line, std::ostream* trace, bool recorded = false);
     ~WebPlatform() override;
@@ -56,8 +56,8 @@ public:
     std::string command_line() const override { return command_line_; }
     bool other_copy_running() override { return false; }
     rt::ScreenSize screen_size() const override;
-    std::unique_ptr<rt::Window> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
-    void show_window(rt::Window& window, rt::ShowStyle style) override;
+    std::unique_ptr<rt::Form> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
+    void show_window(rt::Form& window, rt::ShowStyle style) override;
     [[noreturn]] void end_program(rt::EndCause cause) override;
 
 private:

@@ -22,29 +22,22 @@ CoverWindows::CoverWindows(HINSTANCE instance, Win32Window& saver, HCURSOR point
 }
 
 CoverWindows::~CoverWindows() {
-    for (HWND w : windows_) DestroyWindow(w);
+    for (HWND w : covers_.shown()) DestroyWindow(w);
 }
 
-void CoverWindows::cover(const std::vector<RECT>& areas) {
-    while (windows_.size() > areas.size()) {
-        DestroyWindow(windows_.back());
-        windows_.pop_back();
-    }
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-        const RECT& a = areas[i];
-        if (i == windows_.size()) {
+void CoverWindows::follow(const std::vector<rt::PixelRect>& monitors) {
+    covers_.follow(
+        monitors,
+        [this](const rt::PixelRect& a) -> std::optional<HWND> {
             // A tool window: no button on the taskbar, no place in Alt+Tab.
             const HWND w = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kCoverClass, L"",
-                                           WS_POPUP, a.left, a.top, a.right - a.left, a.bottom - a.top, nullptr,
-                                           nullptr, instance_, this);
-            if (!w) continue;
-            windows_.push_back(w);
+                                           WS_POPUP, a.x, a.y, a.w, a.h, nullptr, nullptr, instance_, this);
+            if (!w) return std::nullopt;
             ShowWindow(w, SW_SHOWNOACTIVATE);
-        } else {
-            SetWindowPos(windows_[i], HWND_TOPMOST, a.left, a.top, a.right - a.left, a.bottom - a.top,
-                         SWP_NOACTIVATE);
-        }
-    }
+            return w;
+        },
+        [](HWND w, const rt::PixelRect& a) { SetWindowPos(w, HWND_TOPMOST, a.x, a.y, a.w, a.h, SWP_NOACTIVATE); },
+        [](HWND w) { DestroyWindow(w); });
 }
 
 LRESULT CALLBACK CoverWindows::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

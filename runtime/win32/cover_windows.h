@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Black windows over every part of the other monitors that the primary one,
-// which the saver window covers, does not show (runtime/common/cover_areas.h),
-// so no monitor keeps showing the desktop while it runs, and none hides the
-// saver.
+// which the saver window covers, does not show (runtime/common/covers.h), so
+// no monitor keeps showing the desktop while it runs, and none hides the saver.
 //
 // A cover is a top-most popup that is never activated (WS_EX_NOACTIVATE, and
 // a click asks for no activation either), so it takes neither the focus nor
@@ -18,6 +17,9 @@
 
 #include <vector>
 
+#include "runtime/common/covers.h"
+#include "runtime/common/pixels.h"
+
 namespace kestro::win32 {
 
 class Win32Window;
@@ -30,9 +32,10 @@ public:
     CoverWindows(const CoverWindows&) = delete;
     CoverWindows& operator=(const CoverWindows&) = delete;
 
-    // Shows one cover on each of these areas (screen pixels), reusing the
-    // covers already shown and destroying those left over.
-    void cover(const std::vector<RECT>& areas);
+    // Covers what these monitors (screen pixels, the primary first) show
+    // beside the primary one, reusing the covers already shown and destroying
+    // those left over.
+    void follow(const std::vector<rt::PixelRect>& monitors);
 
 private:
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -41,7 +44,7 @@ private:
     HINSTANCE instance_;
     Win32Window& saver_;
     HCURSOR pointer_;
-    std::vector<HWND> windows_;
+    rt::Covers<HWND> covers_;
 };
 
 }  // namespace kestro::win32

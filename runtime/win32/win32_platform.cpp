@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "runtime/common/cover_areas.h"
 #include "runtime/common/pixels.h"
 #include "runtime/win32/dpi.h"
 #include "runtime/win32/monitors.h"
@@ -53,11 +52,11 @@ void Win32Platform::scale_changed() {
         if (w->open() && !as_win32(w).dialog()) as_win32(w).set_scale(scale_);
 }
 
-std::unique_ptr<rt::Window> Win32Platform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
+std::unique_ptr<rt::Form> Win32Platform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     return std::make_unique<Win32Window>(*this, loop_, layout, sink);
 }
 
-void Win32Platform::show_window(rt::Window& window, rt::ShowStyle style) {
+void Win32Platform::show_window(rt::Form& window, rt::ShowStyle style) {
     auto& w = static_cast<Win32Window&>(window);
     w.show(style == rt::ShowStyle::modal);
     if (!w.dialog() && w.layout().state == rt::WindowState::maximized) cover_other_monitors(w);
@@ -76,9 +75,7 @@ void Win32Platform::displays_changed() {
     const std::vector<RECT> all = display_monitors();
     std::vector<rt::PixelRect> monitors;
     for (const RECT& m : all) monitors.push_back({m.left, m.top, m.right - m.left, m.bottom - m.top});
-    std::vector<RECT> areas;
-    for (const rt::PixelRect& a : rt::cover_areas(monitors)) areas.push_back({a.x, a.y, a.right(), a.bottom()});
-    covers_->cover(areas);
+    covers_->follow(monitors);
     covered_->follow_primary(all.front());
     note_screen(scale_, monitors);
 }

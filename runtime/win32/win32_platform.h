@@ -49,8 +49,8 @@ public:
     std::string command_line() const override;
     bool other_copy_running() override { return other_copy_; }
     rt::ScreenSize screen_size() const override;
-    std::unique_ptr<rt::Window> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
-    void show_window(rt::Window& window, rt::ShowStyle style) override;
+    std::unique_ptr<rt::Form> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
+    void show_window(rt::Form& window, rt::ShowStyle style) override;
     [[noreturn]] void end_program(rt::EndCause cause) override;
 
     // The monitors changed: the saver window and the covers follow them.

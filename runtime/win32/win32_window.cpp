@@ -236,7 +236,7 @@ void Win32Window::show(bool take_focus) {
     }
     POINT p{};
     GetCursorPos(&p);
-    pointer_place_.moved_to(p.x, p.y);
+    pointer_seen(p.x, p.y);   // in screen coordinates, as the saver's and its covers' moves
     UpdateWindow(hwnd_);
 }
 

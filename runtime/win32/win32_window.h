@@ -87,7 +87,6 @@ private:
     std::vector<HWND> controls_;       // per element; null where it is not a control
     std::vector<HFONT> fonts_;         // created for the controls, deleted with the window
     std::vector<HBRUSH> brushes_;      // per element background, null where unused
-    rt::PointerPlace pointer_place_;   // in screen coordinates, shared with the covers
 };
 
 }  // namespace kestro::win32

@@ -54,7 +54,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_COMMAND:
             if (HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) >= kFirstControlId &&
                 std::size_t(LOWORD(wparam) - kFirstControlId) < layout().elements.size()) {
-                rt::call_handler(*this, rt::Input::clicked(std::size_t(LOWORD(wparam) - kFirstControlId)));
+                rt::report(*this, rt::Input::clicked(std::size_t(LOWORD(wparam) - kFirstControlId)));
                 return 0;
             }
             return 0;   // no other command has a handler, Escape's IDCANCEL included
@@ -76,10 +76,10 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
 LRESULT Win32Window::handle_input(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_SETFOCUS:
-            rt::call_handler(*this, rt::Input(rt::InputKind::focus_gained));
+            rt::report(*this, rt::Input(rt::InputKind::focus_gained));
             break;
         case WM_KILLFOCUS:
-            rt::call_handler(*this, rt::Input(rt::InputKind::focus_lost));
+            rt::report(*this, rt::Input(rt::InputKind::focus_lost));
             break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
@@ -88,7 +88,7 @@ LRESULT Win32Window::handle_input(UINT message, WPARAM wparam, LPARAM lparam) {
             if (!dialog()) return input_from(hwnd_, message, lparam);
             // The dialog manager moves the focus and presses buttons on keys.
             if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
-                rt::call_handler(*this, rt::Input(rt::InputKind::key_down));
+                rt::report(*this, rt::Input(rt::InputKind::key_down));
             break;
         case WM_LBUTTONDOWN:
         case WM_MBUTTONDOWN:
@@ -106,7 +106,7 @@ LRESULT Win32Window::input_from(HWND from, UINT message, LPARAM lparam) {
     switch (message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            rt::call_handler(*this, rt::Input(rt::InputKind::key_down));
+            rt::report(*this, rt::Input(rt::InputKind::key_down));
             return 0;
         case WM_SYSKEYUP:
         case WM_SYSCHAR:
@@ -114,12 +114,11 @@ LRESULT Win32Window::input_from(HWND from, UINT message, LPARAM lparam) {
         case WM_MOUSEMOVE: {
             POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
             ClientToScreen(from, &at);
-            if (pointer_place_.moved_to(at.x, at.y))
-                rt::call_handler(*this, rt::Input(rt::InputKind::pointer_at, at.x, at.y));
+            rt::report(*this, rt::Input(rt::InputKind::pointer_at, at.x, at.y));
             return 0;
         }
         default:   // the buttons
-            rt::call_handler(*this, rt::Input(rt::InputKind::button_down));
+            rt::report(*this, rt::Input(rt::InputKind::button_down));
             return message == WM_XBUTTONDOWN ? TRUE : 0;
     }
 }

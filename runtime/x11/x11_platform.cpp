@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/common/cover_areas.h"
 #include "runtime/common/display_scale.h"
 #include "runtime/common/input.h"
 #include "runtime/x11/dialog/dialog_window.h"
@@ -103,7 +102,7 @@ int X11Platform::display_scale() const {
     return *scale_;
 }
 
-std::unique_ptr<rt::Window> X11Platform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
+std::unique_ptr<rt::Form> X11Platform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
     Display* d = display();
     if (own_window_) end_on_any_x_error();   // a hack says what went wrong in X
     loaded_window_ = true;
@@ -119,14 +118,14 @@ std::unique_ptr<rt::Window> X11Platform::load_window(const rt::WindowLayout& lay
                                          [this] { end_program(rt::EndCause::no_window); });
 }
 
-void X11Platform::show_window(rt::Window& window, rt::ShowStyle style) {
+void X11Platform::show_window(rt::Form& window, rt::ShowStyle style) {
     auto& w = static_cast<X11Window&>(window);
     auto* saver = dynamic_cast<SaverWindow*>(&w);
     if (saver && !own_window_ && w.layout().state == rt::WindowState::maximized) cover_other_monitors(*saver);
     w.show();
     // The daemon's window and an own window take no input, focus included
     // (the daemon keeps them to itself), so the saver counts as focused from the start.
-    if (lent_ || own_window_) rt::call_handler(w, rt::Input(rt::InputKind::focus_gained));
+    if (lent_ || own_window_) rt::report(w, rt::Input(rt::InputKind::focus_gained));
     if (style == rt::ShowStyle::modeless) return;
     loop_.run_until([&w] { return !w.shown(); });
 }
@@ -141,7 +140,7 @@ void X11Platform::cover_other_monitors(SaverWindow& saver) {
 void X11Platform::monitors_changed() {
     const std::vector<PixelRect> all = monitors();
     covered_->follow_screen(all.front());
-    covers_->cover(rt::cover_areas(all));
+    covers_->follow(all);
 }
 
 bool X11Platform::dispatch(XEvent& event) {

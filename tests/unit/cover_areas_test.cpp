@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Where the covers go, layout by layout: never over any pixel of the primary
-// monitor, and over every pixel of the others that the primary does not show.
+// monitor, and over every pixel of the others that the primary does not show;
+// and the covers following the monitors as they change.
 #include "runtime/common/cover_areas.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+#include "runtime/common/covers.h"
 
 namespace kestro::rt {
 namespace {
@@ -59,6 +65,87 @@ TEST(CoverAreas, EveryOtherPixelCoveredOnceAndNoneOfThePrimary) {
 }
 
 TEST(CoverAreas, NoMonitorsNoCovers) { EXPECT_TRUE(cover_areas({}).empty()); }
+
+// The covers as a binding would hold them: live windows by handle.
+struct FakeScreen {
+    std::map<int, PixelRect> live;
+    int next = 1, made = 0, moved = 0, dropped = 0;
+    int refuse_after = -1;   // makes this many more, then none; -1: never refuses
+
+    void follow(Covers<int>& covers, const std::vector<PixelRect>& monitors) {
+        covers.follow(
+            monitors,
+            [this](const PixelRect& area) -> std::optional<int> {
+                if (refuse_after == 0) return std::nullopt;
+                if (refuse_after > 0) --refuse_after;
+                ++made;
+                live[next] = area;
+                return next++;
+            },
+            [this](int cover, const PixelRect& area) {
+                ASSERT_TRUE(live.count(cover)) << "moved a cover that is gone";
+                ++moved;
+                live[cover] = area;
+            },
+            [this](int cover) {
+                ASSERT_TRUE(live.count(cover)) << "dropped a cover twice";
+                ++dropped;
+                live.erase(cover);
+            });
+    }
+};
+
+std::vector<PixelRect> live_areas(const FakeScreen& screen, const Covers<int>& covers) {
+    std::vector<PixelRect> areas;
+    for (int c : covers.shown()) areas.push_back(screen.live.at(c));
+    return areas;
+}
+
+// Monitors come and go; the covers follow, each window reused while it is needed.
+TEST(Covers, FollowTheMonitorsReusingTheWindowsShown) {
+    const PixelRect primary{0, 0, 1024, 768};
+    struct Step {
+        const char* name;
+        std::vector<PixelRect> monitors;
+        int made, moved, dropped;   // in this step
+    };
+    const Step steps[] = {
+        {"alone", {primary}, 0, 0, 0},
+        {"a second monitor", {primary, {1024, 0, 800, 600}}, 1, 0, 0},
+        {"a larger one around the primary", {{512, 384, 1024, 768}, {0, 0, 2048, 1536}}, 3, 1, 0},
+        {"the same again", {{512, 384, 1024, 768}, {0, 0, 2048, 1536}}, 0, 4, 0},
+        {"back to side by side", {primary, {1024, 0, 800, 600}}, 0, 1, 3},
+        {"cloned", {primary, primary}, 0, 0, 1},
+        {"gone", {}, 0, 0, 0},
+    };
+    FakeScreen screen;
+    Covers<int> covers;
+    for (const Step& s : steps) {
+        const FakeScreen before = screen;
+        screen.follow(covers, s.monitors);
+        EXPECT_EQ(live_areas(screen, covers), cover_areas(s.monitors)) << s.name;
+        EXPECT_EQ(screen.live.size(), covers.shown().size()) << s.name << ": a cover left behind";
+        EXPECT_EQ(screen.made - before.made, s.made) << s.name;
+        EXPECT_EQ(screen.moved - before.moved, s.moved) << s.name;
+        EXPECT_EQ(screen.dropped - before.dropped, s.dropped) << s.name;
+    }
+}
+
+// A cover the platform could not make leaves the rest bare until the next change,
+// and nothing is lost or shown twice meanwhile.
+TEST(Covers, AnAreaLeftBareIsCoveredAtTheNextChange) {
+    const std::vector<PixelRect> around = {{512, 384, 1024, 768}, {0, 0, 2048, 1536}};
+    FakeScreen screen;
+    Covers<int> covers;
+    screen.refuse_after = 1;
+    screen.follow(covers, around);
+    EXPECT_EQ(live_areas(screen, covers), std::vector<PixelRect>{cover_areas(around).front()});
+
+    screen.refuse_after = -1;
+    screen.follow(covers, around);
+    EXPECT_EQ(live_areas(screen, covers), cover_areas(around));
+    EXPECT_EQ(screen.made, 4);
+}
 
 }  // namespace
 }  // namespace kestro::rt

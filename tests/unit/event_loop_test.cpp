@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The common loop's wake-ups: with a slack, a tick that falls within it of the
 // end of a script's wait is served by the same wake-up; without one (the
-// simulator), every deadline keeps its exact count. And the common input
-// router that the simulator and the web page deliver through.
+// simulator), every deadline keeps its exact count. And the common input:
+// the router that the simulator and the web page deliver through, and the
+// reports of the bindings' native windows.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -138,6 +139,29 @@ TEST(InputRouter, FocusPendingPointerPlacesAndTheDefaultButton) {
     rt::InputRouter unfocused(loop);   // a modeless show takes no focus
     unfocused.shown(window, rt::ShowStyle::modeless);
     EXPECT_FALSE(unfocused.take_pending());
+}
+
+// A native window's reports: the place it was shown at and each repeated place
+// are no move; the window and its covers share one place, so a report from a
+// cover at the window's last place is none either. Two windows keep their own.
+TEST(Report, OnlyANewPlaceIsAMoveForEachWindow) {
+    ManualHost host;
+    WaitingSink sink, other_sink;
+    rt::EventLoop loop(host, 1'000'000);
+    BareWindow window(loop, one_timer(100), sink);
+    BareWindow other(loop, one_timer(100), other_sink);
+
+    rt::report(window, rt::Input(rt::InputKind::pointer_at, 3, 4));   // the first says where it is
+    rt::report(window, rt::Input(rt::InputKind::pointer_at, 3, 4));
+    rt::report(window, rt::Input(rt::InputKind::pointer_at, 3, 5));
+    rt::report(window, rt::Input(rt::InputKind::focus_gained));
+    rt::report(window, rt::Input(rt::InputKind::pointer_at, 3, 5));   // a cover's, at the same place
+    EXPECT_EQ(sink.heard, (std::vector<std::string>{"move", "focus-gained"}));
+
+    other.pointer_seen(3, 5);   // shown where the pointer is
+    rt::report(other, rt::Input(rt::InputKind::pointer_at, 3, 5));
+    rt::report(other, rt::Input(rt::InputKind::pointer_at, 0, 0));
+    EXPECT_EQ(other_sink.heard, (std::vector<std::string>{"move"}));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "runtime/sim/trace.h"
-#include "runtime/sim/sim_options.h"
+#include "runtime/common/trace.h"
+#include "runtime/common/sim_options.h"
 
 namespace kestro::sim {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "runtime/sim/trace.h"
+#include "runtime/common/trace.h"
 #include "sim_harness.h"
 
 namespace kestro::test {

@@ -33,7 +33,7 @@ public:
 private:
     rt::Platform& platform_;
     rt::WindowLayout layout_;
-    std::unique_ptr<rt::Window> window_;
+    std::unique_ptr<rt::Form> window_;
 };
 
 TEST(Timers, EachTicksAtItsIntervalAndAnIntervalOfZeroIsOff) {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "animation/anim_mode.h"
+#include "saver/anim_mode.h"
 #include "runtime/common/assets.h"
 #include "runtime/common/pixels.h"
 #include "runtime/common/sprite_scene.h"

@@ -6,17 +6,13 @@
 namespace kestro::x11 {
 
 CoverWindows::~CoverWindows() {
-    for (::Window w : windows_) XDestroyWindow(display_, w);
+    for (::Window w : covers_.shown()) XDestroyWindow(display_, w);
 }
 
-void CoverWindows::cover(const std::vector<rt::PixelRect>& areas) {
-    while (windows_.size() > areas.size()) {
-        XDestroyWindow(display_, windows_.back());
-        windows_.pop_back();
-    }
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-        const rt::PixelRect& a = areas[i];
-        if (i == windows_.size()) {
+void CoverWindows::follow(const std::vector<rt::PixelRect>& monitors) {
+    covers_.follow(
+        monitors,
+        [this](const rt::PixelRect& a) -> std::optional<::Window> {
             const int screen = DefaultScreen(display_);
             XSetWindowAttributes attrs{};
             attrs.background_pixel = BlackPixel(display_, screen);
@@ -26,17 +22,19 @@ void CoverWindows::cover(const std::vector<rt::PixelRect>& areas) {
             const ::Window w = XCreateWindow(display_, RootWindow(display_, screen), a.x, a.y, unsigned(a.w),
                                              unsigned(a.h), 0, CopyFromParent, InputOutput, CopyFromParent,
                                              CWBackPixel | CWOverrideRedirect | CWEventMask | CWCursor, &attrs);
-            windows_.push_back(w);
             XMapRaised(display_, w);
-        } else {
-            XMoveResizeWindow(display_, windows_[i], a.x, a.y, unsigned(a.w), unsigned(a.h));
-            XRaiseWindow(display_, windows_[i]);
-        }
-    }
+            return w;
+        },
+        [this](::Window w, const rt::PixelRect& a) {
+            XMoveResizeWindow(display_, w, a.x, a.y, unsigned(a.w), unsigned(a.h));
+            XRaiseWindow(display_, w);
+        },
+        [this](::Window w) { XDestroyWindow(display_, w); });
 }
 
 bool CoverWindows::handle(XEvent& event) {
-    if (std::find(windows_.begin(), windows_.end(), event.xany.window) == windows_.end()) return false;
+    const std::vector<::Window>& covers = covers_.shown();
+    if (std::find(covers.begin(), covers.end(), event.xany.window) == covers.end()) return false;
     saver_.input_from_cover(event);
     return true;
 }

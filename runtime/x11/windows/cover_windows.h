@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Black windows over every part of the other monitors that the saver window's
-// monitor does not show (runtime/common/cover_areas.h), so no monitor keeps
+// monitor does not show (runtime/common/covers.h), so no monitor keeps
 // showing the desktop while the saver runs, and none hides the saver.
 //
 // Each cover is an override-redirect window (no frame, above managed windows)
@@ -17,6 +17,7 @@
 
 #include <vector>
 
+#include "runtime/common/covers.h"
 #include "runtime/common/pixels.h"
 #include "runtime/x11/windows/saver_window.h"
 
@@ -29,16 +30,16 @@ public:
     CoverWindows(const CoverWindows&) = delete;
     CoverWindows& operator=(const CoverWindows&) = delete;
 
-    // Shows one cover on each of these areas, reusing the covers already
-    // shown and destroying those left over.
-    void cover(const std::vector<rt::PixelRect>& areas);
+    // Covers what these monitors (the primary first) show beside the primary
+    // one, reusing the covers already shown and destroying those left over.
+    void follow(const std::vector<rt::PixelRect>& monitors);
     // Hands input on a cover to the saver; false when the event is none of theirs.
     bool handle(XEvent& event);
 
 private:
     Display* display_;
     SaverWindow& saver_;
-    std::vector<::Window> windows_;
+    rt::Covers<::Window> covers_;
 };
 
 }  // namespace kestro::x11

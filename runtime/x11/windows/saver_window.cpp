@@ -108,7 +108,7 @@ void SaverWindow::show() {
     int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
     unsigned buttons = 0;
     XQueryPointer(display_, window_, &root, &child, &root_x, &root_y, &window_x, &window_y, &buttons);
-    pointer_.moved_to(root_x, root_y);
+    pointer_seen(root_x, root_y);
     if (own_) return;   // it takes no input, focus included
     take_focus();
     if (layout().state == rt::WindowState::maximized) {
@@ -180,10 +180,10 @@ void SaverWindow::input_from_cover(XEvent& ev) { take_input(ev); }
 void SaverWindow::take_input(XEvent& ev) {
     switch (ev.type) {
         case KeyPress:   // each key-down, auto-repeated ones included
-            rt::call_handler(*this, rt::Input(rt::InputKind::key_down));
+            rt::report(*this, rt::Input(rt::InputKind::key_down));
             break;
         case ButtonPress:
-            if (!is_wheel(ev.xbutton.button)) rt::call_handler(*this, rt::Input(rt::InputKind::button_down));
+            if (!is_wheel(ev.xbutton.button)) rt::report(*this, rt::Input(rt::InputKind::button_down));
             break;
         case MotionNotify: {
             // The motion events read at once count as one, at the last one's place.
@@ -191,7 +191,7 @@ void SaverWindow::take_input(XEvent& ev) {
             while (XQLength(display_) > 0 && (XPeekEvent(display_, &next), next.type == MotionNotify))
                 XNextEvent(display_, &ev);
             const int x = ev.xmotion.x_root, y = ev.xmotion.y_root;
-            if (pointer_.moved_to(x, y)) rt::call_handler(*this, rt::Input(rt::InputKind::pointer_at, x, y));
+            rt::report(*this, rt::Input(rt::InputKind::pointer_at, x, y));
             break;
         }
         default:
@@ -203,7 +203,7 @@ void SaverWindow::focus(bool gained) {
     // The program hears of changes only.
     if (gained == focused_) return;
     focused_ = gained;
-    rt::call_handler(*this, rt::Input(gained ? rt::InputKind::focus_gained : rt::InputKind::focus_lost));
+    rt::report(*this, rt::Input(gained ? rt::InputKind::focus_gained : rt::InputKind::focus_lost));
 }
 
 // Another client unmapped the saver's window (a framed window is the user's

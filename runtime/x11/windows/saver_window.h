@@ -20,7 +20,7 @@
 // A pointer event counts as a move only when the pointer is somewhere else
 // than at the last move (or, before any, when the window was shown): X also
 // reports motion to where the pointer already is, as pointer-jiggling tools
-// make it (rt::PointerPlace). Motion events read together count as one, at
+// make it (rt::report, on the root window's coordinates). Motion events read together count as one, at
 // the last one's place. Key presses (auto-repeated ones included), clicks and
 // moves on the covers (cover_windows.h) count as the window's own.
 //
@@ -92,7 +92,6 @@ private:
     std::unique_ptr<XBlitter> blitter_;
     bool shown_ = false;
     bool focused_ = false;
-    rt::PointerPlace pointer_;   // on the root window
     bool unmapped_ = false;      // by another client, and not mapped again yet
     bool mapping_again_ = false;
     bool keyboard_wanted_ = false;

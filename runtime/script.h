@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The paced script: a coroutine that the binding's loop drives.
+// The paced script: a coroutine that the binding's loop drives. The program
+// logic writes its script against this runner; the common loop
+// (runtime/common/event_loop.h) resumes it through EventSink::resume_script
+// and sleeps until EventSink::script_wait is over. It uses nothing of a
+// binding, so the logic may include it beside runtime.h.
 //
 // A script may await another script (a part of it, such as one row of steps);
 // the part runs at once and hands control back to its caller when done. The
@@ -14,8 +18,8 @@
 // script at the first reading, after a dispatch that followed the wait's
 // start, that lies more than the wait's seconds past the reading taken when
 // the wait began. A restart drops the suspended run (its frame is destroyed)
-// and runs a new one up to its first wait, right where it is asked for, so
-// there is never more than one.
+// and runs a new one up to its first wait, right where it is asked for (in a
+// handler, never from script code), so there is never more than one.
 #pragma once
 
 #include <coroutine>
@@ -27,7 +31,7 @@
 
 #include "runtime/runtime.h"
 
-namespace kestro {
+namespace kestro::rt {
 
 class Script {
 public:
@@ -88,7 +92,6 @@ public:
     }
 
     void resume() { handle_.resume(); }
-    bool running() const { return handle_ && !handle_.done(); }
     void reset() {
         if (handle_) std::exchange(handle_, {}).destroy();
     }
@@ -105,29 +108,22 @@ public:
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
     // Drops the current run and starts a fresh one, which runs at once up to its
-    // first wait. Asked for while script code runs, the fresh run starts as soon
-    // as that code reaches its wait, so runs never nest.
+    // first wait. Only a handler asks for it (the focus coming back), never
+    // script code, whose frame the drop would destroy under it.
     void restart() {
-        if (in_script_) {
-            restart_pending_ = true;
-            return;
-        }
-        do {
-            restart_pending_ = false;
-            wait_.reset();
-            current_ = Script{};        // drop the old run before the new one allocates
-            current_ = body_();
-            current_.begin_in(next_);
-            run();
-        } while (restart_pending_);
+        wait_.reset();
+        current_ = Script{};        // drop the old run before the new one allocates
+        current_ = body_();
+        current_.begin_in(next_);
+        run();
         started_ = true;
     }
 
     // What `co_await` takes: the script waits until `wait` is over.
-    auto wait_for(rt::PacedWait wait) {
+    auto wait_for(PacedWait wait) {
         struct Awaiter {
             ScriptRunner& runner;
-            rt::PacedWait wait;
+            PacedWait wait;
             bool await_ready() const noexcept { return false; }
             void await_suspend(std::coroutine_handle<> waiting) noexcept { runner.wait_ = Waiting{wait, waiting}; }
             void await_resume() const noexcept {}
@@ -146,30 +142,23 @@ public:
         next_ = wait_->waiting;
         wait_.reset();
         run();
-        if (restart_pending_) restart();
     }
 
     // The wait the run is in; empty when nothing waits.
-    std::optional<rt::PacedWait> wait() const {
+    std::optional<PacedWait> wait() const {
         if (!wait_) return std::nullopt;
         return wait_->wait;
     }
 
 private:
     struct Waiting {
-        rt::PacedWait wait;
+        PacedWait wait;
         std::coroutine_handle<> waiting;
     };
 
     // Runs script code from `next_` on, script after script as they hand
-    // over, until one waits or the run ends; notes that script code runs. The
-    // program may end from inside it.
+    // over, until one waits or the run ends. The program may end from inside it.
     void run() {
-        struct Mark {
-            bool& flag;
-            explicit Mark(bool& f) : flag(f) { flag = true; }
-            ~Mark() { flag = false; }
-        } mark{in_script_};
         while (next_) std::exchange(next_, {}).resume();
     }
 
@@ -177,9 +166,7 @@ private:
     Script current_;
     std::coroutine_handle<> next_;
     std::optional<Waiting> wait_;
-    bool in_script_ = false;
-    bool restart_pending_ = false;
     bool started_ = false;
 };
 
-}  // namespace kestro
+}  // namespace kestro::rt

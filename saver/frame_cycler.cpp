@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // tmrSaver_Timer: every tick advances FrameNo and gives the stage sprite the
 // next frame of the set AnimMode selects. It never moves the sprite.
-#include "animation/anim_mode.h"
+#include "saver/anim_mode.h"
 #include "saver/frm_saver.h"
 
 namespace kestro {

@@ -6,7 +6,7 @@
 // only the waits let the rest of the program (ticks, input) run.
 #include <cmath>
 
-#include "animation/anim_mode.h"
+#include "saver/anim_mode.h"
 #include "saver/frm_saver.h"
 
 namespace kestro {
@@ -28,7 +28,7 @@ rt::Twips FrmSaver::random_placement(rt::Twips extent) {
 
 // One row to the right, a step and a paced wait at a time, pushing `pushed`
 // along when there is one. The row ends at the same place on every screen.
-Script FrmSaver::RightwardRow(rt::Sprite* pushed) {
+rt::Script FrmSaver::RightwardRow(rt::Sprite* pushed) {
     rt::Sprite& S = imgSaver(0);
     do {
         S.set_left(S.left() + kStep);
@@ -38,7 +38,7 @@ Script FrmSaver::RightwardRow(rt::Sprite* pushed) {
 }
 
 // Rows from the window's top down, as many as fit, with the frames of `mode`.
-Script FrmSaver::RowSweep(int mode) {
+rt::Script FrmSaver::RowSweep(int mode) {
     rt::Sprite& S = imgSaver(0);
     S.set_top(window_->geometry().top);
     AnimMode = mode;
@@ -49,7 +49,7 @@ Script FrmSaver::RowSweep(int mode) {
     } while (!(S.top() + S.height() > window_->geometry().height));
 }
 
-Script FrmSaver::Choreography() {
+rt::Script FrmSaver::Choreography() {
     rt::Sprite& S = imgSaver(0);
     rt::Sprite& B = Image1();
     const auto W = [this] { return window_->geometry(); };

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "runtime/sim/sim_options.h"
+#include "runtime/common/sim_options.h"
 
 #include <charconv>
 
 #include "runtime/common/quoted.h"
+#include "runtime/common/trace.h"
 
 namespace kestro::sim {
 namespace {

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The layout's rules on includes, read from the sources: the program logic
+# (startup/, saver/, config/) includes the standard library, runtime/runtime.h
+# and runtime/script.h only; runtime/common includes no binding; and no
+# binding (a folder of runtime/ other than common/) includes another.
+# Prints every include that breaks a rule, and fails if there is one.
+# Usage: layout_includes_test.sh SOURCE_DIR
+set -u
+cd "$1" || exit 1
+broken=0
+say() { echo "FAIL: $1 includes $2: $3"; broken=1; }
+
+# Every quoted include of the C++ sources under a folder, as "file include" lines.
+includes() {
+    grep -rHo --include='*.h' --include='*.cpp' '^#include "[^"]*"' "$@" 2>/dev/null |
+        sed 's/:#include "\(.*\)"$/ \1/'
+}
+
+while read -r file header; do
+    case $header in
+        runtime/runtime.h | runtime/script.h | startup/* | saver/* | config/*) ;;
+        *) say "$file" "$header" "the program logic sees the contract and itself only" ;;
+    esac
+done < <(includes startup saver config)
+
+while read -r file header; do
+    case $header in
+        runtime/runtime.h | runtime/script.h | runtime/common/*) ;;
+        runtime/*) say "$file" "$header" "common code depends on no binding" ;;
+    esac
+done < <(includes runtime/common)
+
+for binding in runtime/*/; do
+    binding=${binding%/}
+    [ "$binding" = runtime/common ] && continue
+    while read -r file header; do
+        case $header in
+            runtime/runtime.h | runtime/script.h | runtime/common/* | "$binding"/*) ;;
+            runtime/*) say "$file" "$header" "no binding includes another" ;;
+        esac
+    done < <(includes "$binding")
+done
+
+[ "$broken" -eq 0 ] && echo PASS
+exit "$broken"
