@@ -3,7 +3,9 @@
 # The layout's rules on includes, read from the sources: the program logic
 # (startup/, saver/, config/) includes the standard library, runtime/runtime.h
 # and runtime/script.h only; runtime/common includes no binding; and no
-# binding (a folder of runtime/ other than common/) includes another.
+# binding (a folder of runtime/ other than common/) includes another. The
+# Linux program's entry (runtime/linux), which picks X11 or Wayland at start,
+# is no binding: it may include those two, and nothing includes it.
 # Prints every include that breaks a rule, and fails if there is one.
 # Usage: layout_includes_test.sh SOURCE_DIR
 set -u
@@ -31,9 +33,16 @@ while read -r file header; do
     esac
 done < <(includes runtime/common)
 
+while read -r file header; do
+    case $header in
+        runtime/runtime.h | runtime/common/* | runtime/linux/* | runtime/x11/* | runtime/wayland/*) ;;
+        runtime/*) say "$file" "$header" "the Linux entry picks X11 or Wayland, nothing else" ;;
+    esac
+done < <(includes runtime/linux)
+
 for binding in runtime/*/; do
     binding=${binding%/}
-    [ "$binding" = runtime/common ] && continue
+    [ "$binding" = runtime/common ] || [ "$binding" = runtime/linux ] && continue
     while read -r file header; do
         case $header in
             runtime/runtime.h | runtime/script.h | runtime/common/* | "$binding"/*) ;;

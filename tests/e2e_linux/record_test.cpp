@@ -56,12 +56,13 @@ protected:
         ::mkdir(RECORDINGS_DIR, 0755);
         return std::string(RECORDINGS_DIR) + "/" + name + ".jsonl";
     }
-    void start(Xvfb& x, const std::string& path) {
+    // `windows`: how many the saver shows (its own and a cover per other monitor).
+    void start(Xvfb& x, const std::string& path, std::size_t windows = 1) {
         std::remove(path.c_str());
         std::vector<std::string> env = x.env(dir_.path());
         env.push_back("KESTRO_RECORD=" + path);
         saver_.emplace(std::vector<std::string>{kestro_path(), "/s"}, env);
-        ASSERT_TRUE(x.wait_for_windows(1, kWindowCap)) << "no saver window";
+        ASSERT_TRUE(x.wait_for_windows(windows, kWindowCap)) << "no saver window, or not its covers";
         // A tick recorded: the saver has shown its window, taken the keyboard and
         // runs its loop, so no input sent from now on goes elsewhere.
         ASSERT_TRUE(eventually(kLookCap, [&] {
@@ -151,7 +152,7 @@ TEST_F(RecordTest, TwoMonitorsAtScaleTwoReplayIdentically) {
     ASSERT_EQ(x.run({"xrandr", "--output", "screen", "--primary"}), 0);
     ASSERT_EQ(x.run({"sh", "-c", "echo 'Xft.dpi: " + scenarios::text("scale", "dpi") + "' | xrdb -merge"}), 0);
     const std::string path = recording("two_monitors_scale_2");
-    ASSERT_NO_FATAL_FAILURE(start(x, path));
+    ASSERT_NO_FATAL_FAILURE(start(x, path, 2));   // the saver and a cover
     const int ending = scenarios::number("input", "ending_count");
     for (int n = 0; n < ending; ++n) ASSERT_EQ(x.run(kClick), 0);
     ASSERT_TRUE(saver_->wait_for(kEndCap)) << "the fourth click did not end it";
