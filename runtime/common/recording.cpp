@@ -262,8 +262,15 @@ void Recorder::note_screen(int scale, const std::vector<PixelRect>& monitors) {
     std::string line = "{\"scale\":" + std::to_string(scale) + ",\"monitors\":[";
     for (const PixelRect& m : monitors) {
         if (&m != &monitors.front()) line += ",";
-        line += "[" + std::to_string(m.x) + "," + std::to_string(m.y) + "," + std::to_string(m.w) + "," +
-                std::to_string(m.h) + "]";
+        // Appended piece by piece: GCC 12 at -O2 takes "[" + std::to_string(...)
+        // for an overlapping copy (a false -Wrestrict).
+        const char* separator = "[";
+        for (const int v : {m.x, m.y, m.w, m.h}) {
+            line += separator;
+            line += std::to_string(v);
+            separator = ",";
+        }
+        line += ']';
     }
     write(line + "]}");
 }

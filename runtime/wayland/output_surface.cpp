@@ -61,9 +61,9 @@ void ShmBuffer::add_stale(const rt::PixelRect& r) {
 struct SurfaceEvents {
     static OutputSurface& of(void* data) { return *static_cast<OutputSurface*>(data); }
 
-    static void layer_configure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t w,
-                                std::uint32_t h) {
-        zwlr_layer_surface_v1_ack_configure(layer, serial);
+    static void layer_configure(void* data, zwlr_layer_surface_v1* layer_surface, std::uint32_t serial,
+                                std::uint32_t w, std::uint32_t h) {
+        zwlr_layer_surface_v1_ack_configure(layer_surface, serial);
         of(data).configure(serial, int(w), int(h));
     }
     static void layer_closed(void* data, zwlr_layer_surface_v1*) { of(data).gone_ = true; }
@@ -77,8 +77,8 @@ struct SurfaceEvents {
     }
     static void bounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
     static void capabilities(void*, xdg_toplevel*, wl_array*) {}
-    static void surface_configure(void* data, xdg_surface* surface, std::uint32_t serial) {
-        xdg_surface_ack_configure(surface, serial);
+    static void surface_configure(void* data, xdg_surface* xdg, std::uint32_t serial) {
+        xdg_surface_ack_configure(xdg, serial);
         OutputSurface& s = of(data);
         s.configure(serial, s.pending_.w, s.pending_.h);
     }

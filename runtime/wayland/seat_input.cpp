@@ -45,12 +45,12 @@ struct SeatEvents {
         }
     }
 
-    static void pointer_enter(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface,
+    static void pointer_enter(void* data, wl_pointer* entered, std::uint32_t serial, wl_surface* surface,
                               wl_fixed_t x, wl_fixed_t y) {
         Seat& s = of(data);
         if (!s.target_ || !s.target_->ours(surface)) return;
         s.pointer_focus_ = surface;
-        wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);   // no pointer over the saver
+        wl_pointer_set_cursor(entered, serial, nullptr, 0, 0);   // no pointer over the saver
         s.pointer_at(surface, x, y);
     }
     static void pointer_leave(void* data, wl_pointer*, std::uint32_t, wl_surface*) { of(data).pointer_focus_ = nullptr; }

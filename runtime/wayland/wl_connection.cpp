@@ -58,8 +58,8 @@ struct OutputEvents {
     }
     static void logical_size(void* data, zxdg_output_v1*, std::int32_t w, std::int32_t h) { of(data).logical = {w, h}; }
     // Before version 3 of xdg-output its own done ends a change of place.
-    static void xdg_done(void* data, zxdg_output_v1* xdg) {
-        if (zxdg_output_v1_get_version(xdg) < 3) of(data).owner->output_done(of(data));
+    static void xdg_done(void* data, zxdg_output_v1* xdg_output) {
+        if (zxdg_output_v1_get_version(xdg_output) < 3) of(data).owner->output_done(of(data));
     }
     static void xdg_name(void* data, zxdg_output_v1*, const char* name) { of(data).name = name; }
     static void xdg_description(void*, zxdg_output_v1*, const char*) {}
