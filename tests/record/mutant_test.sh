@@ -40,8 +40,10 @@ recording="$work/recording.jsonl"
 rm -f "$recording"
 KESTRO_RECORD=$recording "$kestro" /s &
 saver=$!
-# The first frame tick recorded: the fault has had its chance.
-timeout "$window_cap" sh -c "until grep -q '\"event\":\"tick\"' '$recording' 2>/dev/null; do sleep 0.05; done" ||
+# The first frame tick recorded: the fault has had its chance. tail -F waits on
+# the file's changes (it need not exist yet); the saver writes a record every
+# step, so tail meets the closed pipe at once once grep has its line.
+{ timeout "$window_cap" tail -F -n +1 "$recording" 2>/dev/null || true; } | grep -q -m 1 '"event":"tick"' ||
     fail "no tick recorded"
 for _ in 1 2 3 4; do xdotool key x; done
 timeout "$end_cap" tail --pid="$saver" -f /dev/null || fail "four keys did not end the mutant"
