@@ -65,8 +65,16 @@ private:
     static std::uint8_t* allocate(std::size_t size) {
         if (size == 0) return nullptr;
         auto* p = static_cast<std::uint8_t*>(std::malloc(size));
-        if (!p) throw std::bad_alloc();
+        if (!p) out_of_memory();
         return p;
+    }
+    // As a vector would: an exception, or an abort where there are none (the web module).
+    [[noreturn]] static void out_of_memory() {
+#if defined(__cpp_exceptions)
+        throw std::bad_alloc();
+#else
+        std::abort();
+#endif
     }
     PixelBytes(const std::uint8_t* bytes, std::size_t size) : bytes_(allocate(size)), size_(size) {
         if (size) std::memcpy(bytes_.get(), bytes, size);
