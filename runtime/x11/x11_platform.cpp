@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>   // program_invocation_short_name
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,10 +49,6 @@ X11Platform::~X11Platform() = default;
 // Opens $DISPLAY, or ends the program saying it cannot (x_errors.h).
 Display* X11Platform::display() const {
     if (display_) return display_;
-    // The keyboard's input method follows the user's locale, as toolkits set
-    // it before they open the display.
-    std::setlocale(LC_CTYPE, "");
-    XSetLocaleModifiers("@im=");
     display_ = open_display_or_end();
     end_on_lost_connection();
     return display_;
