@@ -55,9 +55,12 @@ Display* X11Platform::display() const {
 }
 
 // Monitors whole: a work area leaves out panels, which a screen saver covers too.
-std::vector<rt::PixelRect> X11Platform::monitors() const {
-    Display* d = display();
-    return x_monitors(d, DefaultScreen(d));
+const std::vector<rt::PixelRect>& X11Platform::monitors() const {
+    if (monitors_.empty()) {
+        Display* d = display();
+        monitors_ = x_monitors(d, DefaultScreen(d));
+    }
+    return monitors_;
 }
 
 std::string X11Platform::command_line() const {
@@ -132,7 +135,10 @@ void X11Platform::cover_other_monitors(SaverWindow& saver) {
     monitors_changed();
 }
 
+// Also when the covers start: the monitors may have changed since they were
+// first read, before the server was asked to tell.
 void X11Platform::monitors_changed() {
+    monitors_.clear();
     const std::vector<PixelRect> all = monitors();
     covered_->follow_screen(all.front());
     covers_->follow(all);
