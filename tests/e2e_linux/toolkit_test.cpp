@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/e2e_linux/harness.h"
@@ -20,20 +18,6 @@ namespace {
 
 // The libraries of the toolkit and its fonts, by the start of their file names.
 const std::vector<std::string> kToolkitLibraries{"libfltk", "libXft", "libfontconfig", "libfreetype"};
-
-// Which of them the process maps now.
-std::vector<std::string> toolkit_libraries_mapped(int pid) {
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::vector<std::string> found;
-    for (std::string line; std::getline(maps, line);) {
-        const std::string file = std::filesystem::path(line.substr(line.find_last_of(' ') + 1)).filename();
-        for (const std::string& library : kToolkitLibraries)
-            if (file.starts_with(library + ".so") && std::find(found.begin(), found.end(), library) == found.end())
-                found.push_back(library);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
 
 struct Program {
     const char* name;
@@ -58,7 +42,7 @@ TEST_P(ToolkitTest, OnlyTheDialogMapsTheToolkitAndItsFonts) {
     std::vector<std::string> expected;
     if (run.toolkit) expected = {"libXft", "libfltk", "libfontconfig", "libfreetype"};
     // Its window is shown, so whatever draws it is mapped by now.
-    EXPECT_EQ(toolkit_libraries_mapped(kestro.pid()), expected);
+    EXPECT_EQ(libraries_mapped(kestro.pid(), kToolkitLibraries), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ToolkitTest,
