@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // kestro, the Linux product, with the program's own command line ("/s",
 // "/c"): the saver on Wayland or X11 (backend_choice.h), the dialog on X11.
+// The Wayland binding is a module, loaded only for a saver that asks a
+// Wayland compositor (runtime/wayland/saver_module.h), so that kestro on X11
+// links and maps no Wayland library.
 // The xscreensaver hack is runtime/x11/hack/hack_main.cpp.
 //
 // Every copy runs Main, then keeps the loop going while a window is loaded; one
