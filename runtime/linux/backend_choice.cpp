@@ -14,6 +14,11 @@ std::optional<Backend> forced_backend(const char* value, std::string& error) {
     return std::nullopt;
 }
 
+bool asks_wayland_first(std::optional<Backend> forced, const char* wayland_display) {
+    if (forced) return forced == Backend::wayland;
+    return wayland_display && *wayland_display;
+}
+
 std::string dialog_without_x(const char* wayland_display, const char* x_display) {
     if (!wayland_display || !*wayland_display || (x_display && *x_display)) return {};
     return "the options dialog needs X11, and this Wayland desktop has no Xwayland ($DISPLAY is not set)";

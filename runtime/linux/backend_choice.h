@@ -18,6 +18,11 @@ enum class Backend { x11, wayland };
 // chooses); a message in `error` for any other value.
 std::optional<Backend> forced_backend(const char* value, std::string& error);
 
+// Whether kestro /s asks a Wayland compositor before X11: when $KESTRO_BACKEND
+// says wayland, or says nothing and $WAYLAND_DISPLAY names a compositor.
+// (Asking takes loading the Wayland binding, which X11 sessions are spared.)
+bool asks_wayland_first(std::optional<Backend> forced, const char* wayland_display);
+
 // Said before the options dialog opens nothing on a Wayland desktop without
 // Xwayland (no $DISPLAY); empty where X11 is to say what it finds.
 std::string dialog_without_x(const char* wayland_display, const char* x_display);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // kestro, the Linux product, with the program's own command line ("/s",
 // "/c"): the saver on Wayland or X11 (backend_choice.h), the dialog on X11.
+// The Wayland binding is a module, loaded only for a saver that asks a
+// Wayland compositor (runtime/wayland/saver_module.h), so that kestro on X11
+// links and maps no Wayland library.
 // The xscreensaver hack is runtime/x11/hack/hack_main.cpp.
 //
 // Every copy runs Main, then keeps the loop going while a window is loaded; one
@@ -26,34 +29,45 @@
 #include "runtime/x11/locks/single_copy.h"
 #include "runtime/x11/x11_platform.h"
 #if KESTRO_WAYLAND
-#include "runtime/wayland/wayland_platform.h"
+#include "runtime/common/program_module.h"
+#include "runtime/wayland/saver_module.h"
 #endif
 
 namespace {
 
+void say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str()); }
+
 [[noreturn]] void end_saying(const std::string& line) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+    say(line);
     std::exit(1);
 }
 
 // The saver on Wayland, when kestro /s should run there and can: returns
-// only when it is to run on X11.
+// only when it is to run on X11. The binding is a module (saver_module.h),
+// loaded only to ask the compositor, and given back when none answers.
 void run_saver_on_wayland_if_wanted(const std::vector<std::string>& args, kestro::x11::SingleCopy& lock) {
     std::string error;
     const auto forced = kestro::entry::forced_backend(std::getenv("KESTRO_BACKEND"), error);
     if (!error.empty()) end_saying(error);
-    if (forced == kestro::entry::Backend::x11) return;
+    if (!kestro::entry::asks_wayland_first(forced, std::getenv("WAYLAND_DISPLAY"))) return;
+    const bool named = forced == kestro::entry::Backend::wayland;
 #if KESTRO_WAYLAND
     std::string why;
-    if (auto connection = kestro::wl::Connection::open(why)) {
-        kestro::wl::WaylandPlatform platform(args, lock, std::move(connection));
-        platform.run();
+    kestro::rt::ProgramModule module = kestro::rt::load_program_module("kestro-wayland.so", "kestro_wayland_saver", why);
+    if (!module.entry) {
+        // A broken install: said, and on a Wayland desktop with Xwayland
+        // the saver still runs, unless Wayland was asked for by name.
+        if (named) end_saying("cannot load the Wayland binding " + why);
+        say("cannot load the Wayland binding " + why + "; the saver runs on X11");
+        return;
     }
-    if (forced == kestro::entry::Backend::wayland) end_saying("KESTRO_BACKEND=wayland, but " + why);
+    reinterpret_cast<decltype(&kestro_wayland_saver)>(module.entry)(args, lock, why);
+    kestro::rt::unload_program_module(module);
+    if (named) end_saying("KESTRO_BACKEND=wayland, but " + why);
 #else
     (void)args;
     (void)lock;
-    if (forced == kestro::entry::Backend::wayland) end_saying("KESTRO_BACKEND=wayland, but this kestro was built without Wayland");
+    if (named) end_saying("KESTRO_BACKEND=wayland, but this kestro was built without Wayland");
 #endif
 }
 

@@ -397,6 +397,19 @@ Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const 
     return Process(argv, x.env(runtime_dir), stderr_path);
 }
 
+std::vector<std::string> libraries_mapped(int pid, const std::vector<std::string>& names) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::vector<std::string> found;
+    for (std::string line; std::getline(maps, line);) {
+        const std::string file = std::filesystem::path(line.substr(line.find_last_of(' ') + 1)).filename();
+        for (const std::string& name : names)
+            if (file.starts_with(name + ".so") && std::find(found.begin(), found.end(), name) == found.end())
+                found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 std::vector<std::string> file_lines(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;

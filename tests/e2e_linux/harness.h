@@ -161,6 +161,9 @@ std::string kestro_path();
 // standard error in `stderr_path` if given.
 Process start_kestro(const Xvfb& x, const std::vector<std::string>& args, const std::string& runtime_dir,
                      const std::string& stderr_path = {});
+// Which of the shared objects `names` (a file name's start, before ".so")
+// the process maps now, sorted.
+std::vector<std::string> libraries_mapped(int pid, const std::vector<std::string>& names);
 // The lines of a file, without their newlines.
 std::vector<std::string> file_lines(const std::string& path);
 

@@ -10,9 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/e2e_linux/harness.h"
@@ -24,20 +22,6 @@ namespace {
 const std::vector<std::string> kToolkitLibraries{"libfltk", "libXft", "libfontconfig", "libfreetype"};
 // The pointer theme's, which Xlib loads when it first makes a one-bit pixmap.
 const std::vector<std::string> kPointerThemeLibraries{"libXcursor", "libXfixes"};
-
-// Which of `libraries` the process maps now.
-std::vector<std::string> libraries_mapped(int pid, const std::vector<std::string>& libraries) {
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::vector<std::string> found;
-    for (std::string line; std::getline(maps, line);) {
-        const std::string file = std::filesystem::path(line.substr(line.find_last_of(' ') + 1)).filename();
-        for (const std::string& library : libraries)
-            if (file.starts_with(library + ".so") && std::find(found.begin(), found.end(), library) == found.end())
-                found.push_back(library);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
 
 struct Program {
     const char* name;

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
-"""kestro in a Wayland test bed: started as the bed's user from a copy in its scratch folder
-(KESTRO names the build's, or KESTRO_BIN an installed one), and what its screenshots must show."""
+"""kestro in a Wayland test bed: started as the bed's user (KESTRO names the build's, copied with its
+modules into the bed's scratch folder, or KESTRO_BIN an installed one), and what its screenshots must
+show."""
+import glob
 import os
 import shutil
 import subprocess
@@ -16,9 +18,27 @@ def kestro_path():
 
 
 def install_kestro(bed):
-    """kestro copied where the bed's user may run it (a build folder may be private to root)."""
+    """kestro where the bed's user may run it: an installed one as it is (it finds its modules where the
+    install put them), the build's copied with its modules (kestro-*.so beside it) into the bed's scratch
+    folder (a build folder may be private to root)."""
+    if os.environ.get("KESTRO_BIN"):
+        return os.environ["KESTRO_BIN"]
     copy = os.path.join(bed.scratch, "kestro")
     if not os.path.exists(copy):
+        built = os.environ["KESTRO"]
+        for module in glob.glob(os.path.join(os.path.dirname(built), "kestro-*.so")):
+            shutil.copy(module, bed.scratch)
+        shutil.copy(built, copy)
+    return copy
+
+
+def kestro_alone(bed):
+    """A copy of kestro without its modules, as a broken install leaves it."""
+    folder = os.path.join(bed.scratch, "alone")
+    copy = os.path.join(folder, "kestro")
+    if not os.path.exists(copy):
+        os.mkdir(folder)
+        os.chmod(folder, 0o755)
         shutil.copy(kestro_path(), copy)
     return copy
 
@@ -28,9 +48,10 @@ def start_kestro(bed, *args, env=None):
     return bed.start_client([install_kestro(bed), *(args or ["/s"])], env)
 
 
-def run_kestro(bed, *args, env=None):
-    """kestro run to its end: (status, standard error)."""
-    proc = bed.spawn([install_kestro(bed), *args], env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+def run_kestro(bed, *args, env=None, program=None):
+    """kestro (or PROGRAM) run to its end: (status, standard error)."""
+    proc = bed.spawn([program or install_kestro(bed), *args], env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                     text=True)
     _, err = proc.communicate(timeout=CAP)
     return proc.returncode, err
 

@@ -3,14 +3,15 @@
 figure on the first, crisp at scale 2 and at a fractional scale; outputs added and removed
 followed; the fourth key, click or move ends it and three do not (each run recorded and replayed
 identically in kestro-sim), a held key repeats; swayidle
-starts it; which binding runs, and kestro forced onto X11 under Xwayland taking keys too."""
+starts it; which binding runs, and kestro forced onto X11 under Xwayland taking keys too, as it does
+without its Wayland module, saying so."""
 import os
 import subprocess
 import sys
 import unittest
 
-from kestro_client import (BLACK, LOOKS, frames_after, in_blocks, install_kestro, look_until, recording_path, replay,
-                           run_kestro, shows_figure, start_kestro)
+from kestro_client import (BLACK, LOOKS, frames_after, in_blocks, install_kestro, kestro_alone, look_until,
+                           recording_path, replay, run_kestro, shows_figure, start_kestro)
 from wayland_harness import CAP, FILL_COLOUR, BedTestCase, Sway
 
 OUTPUT = (1280, 720)
@@ -155,6 +156,24 @@ class KestroOnSwayTest(BedTestCase):
     def test_forced_onto_x11_under_xwayland_it_takes_keys_too(self):
         bed = self.open_bed(Sway, xwayland=True)
         saver = bed.spawn([install_kestro(bed), "/s"], {"KESTRO_BACKEND": "x11"})
+        self.four_keys_end_it_on_x11(bed, saver)
+
+    def test_without_its_wayland_module_it_runs_on_x11_and_says_so(self):
+        bed = self.open_bed(Sway, xwayland=True)
+        alone = kestro_alone(bed)
+        # Wayland asked for by name: one line, and nothing runs.
+        code, err = run_kestro(bed, "/s", env={"KESTRO_BACKEND": "wayland"}, program=alone)
+        self.assertEqual((code, len(err.splitlines())), (1, 1), err)
+        self.assertIn("cannot load the Wayland binding", err)
+        # Otherwise the saver runs through Xwayland, after one line that says why.
+        saver = bed.spawn([alone, "/s"], stderr=subprocess.PIPE, text=True)
+        self.four_keys_end_it_on_x11(bed, saver)
+        said = saver.stderr.read().splitlines()
+        self.assertEqual(len(said), 1, said)
+        self.assertIn("kestro-wayland.so", said[0])
+        self.assertIn("runs on X11", said[0])
+
+    def four_keys_end_it_on_x11(self, bed, saver):
         look_until(bed, 0, lambda i: shows_figure(i), "kestro through Xwayland")
         # Keys reach it once it holds the keyboard, which it may take after its first picture
         # (a grab tried again each tick): asked of the X server, a round trip a time.
@@ -165,7 +184,6 @@ class KestroOnSwayTest(BedTestCase):
             self.fail("kestro never held the keyboard")
         bed.key("a", "s", "d", "f")
         self.assertEqual(saver.wait(CAP), 0)
-
 
 if __name__ == "__main__":
     unittest.main()

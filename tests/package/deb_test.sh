@@ -24,6 +24,7 @@ note "contents"
 expected="/usr/bin/kestro
 /usr/bin/kestro-xscreensaver
 /usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/kestro/kestro-dialog.so
+/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/kestro/kestro-wayland.so
 /usr/libexec/xscreensaver/kestro
 /usr/share/applications/screensavers/kestro.desktop
 /usr/share/doc/kestro/README.Debian
@@ -41,7 +42,10 @@ $contents
 and should hold:
 $expected"
 [ "$(dpkg-deb -f "$deb" Section)" = x11 ] || fail "the section is not x11"
-[[ $(dpkg-deb -f "$deb" Depends) == *libfltk1.3* ]] || fail "Depends lacks FLTK: $(dpkg-deb -f "$deb" Depends)"
+# The modules' libraries, which kestro loads only with them.
+for library in libfltk1.3 libwayland-client0 libxkbcommon0; do
+    [[ $(dpkg-deb -f "$deb" Depends) == *$library* ]] || fail "Depends lacks $library: $(dpkg-deb -f "$deb" Depends)"
+done
 [[ $(dpkg-deb -f "$deb" Recommends) == *xscreensaver* ]] || fail "xscreensaver is not recommended"
 
 note "install"

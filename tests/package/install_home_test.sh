@@ -34,6 +34,7 @@ expected=(
     bin/kestro
     bin/kestro-xscreensaver
     lib/kestro/kestro-dialog.so
+    lib/kestro/kestro-wayland.so
     libexec/xscreensaver/kestro
     share/applications/screensavers/kestro.desktop
     share/xscreensaver/config/kestro.xml
@@ -51,7 +52,7 @@ found=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
 [ "$found" = "$listed" ] || fail "files under the prefix that the manifest does not list: $(echo $found)"
 
 program=$prefix/bin/kestro hack=$prefix/libexec/xscreensaver/kestro
-for binary in "$program" "$hack" "$prefix/bin/kestro-xscreensaver" "$prefix/lib/kestro/kestro-dialog.so"; do
+for binary in "$program" "$hack" "$prefix/bin/kestro-xscreensaver" "$prefix"/lib/kestro/kestro-{dialog,wayland}.so; do
     [[ $(readelf -S "$binary") != *.symtab* ]] || fail "$binary is not stripped"
 done
 # Both load and run: a command line that is none of the program's own ends it at
@@ -70,6 +71,13 @@ shown=$(DISPLAY=:$number timeout 60 xdotool search --sync --name '^Kestrova Scre
 kill "$dialog_pid" "$xvfb_pid" 2>/dev/null || true
 wait "$dialog_pid" "$xvfb_pid" 2>/dev/null || true
 [ -n "$shown" ] || fail "the installed kestro /c showed no dialog"
+# The Wayland module, found where this install put it: asked for a compositor
+# that is not there, it is the module that says so (a kestro without it says
+# it cannot load it).
+said=$(env -u DISPLAY XDG_RUNTIME_DIR="$home" KESTRO_BACKEND=wayland WAYLAND_DISPLAY=wayland-none "$program" /s 2>&1) &&
+    fail "the installed kestro /s ran without a compositor"
+[[ $said == *"but cannot connect to the Wayland compositor wayland-none"* ]] ||
+    fail "the installed kestro /s did not ask the compositor through its module: $said"
 # The desktop entry names the hack where this install put it.
 entry=$prefix/share/applications/screensavers/kestro.desktop
 grep -qx "Exec=$hack --root" "$entry" || fail "the desktop entry runs: $(grep ^Exec "$entry")"
