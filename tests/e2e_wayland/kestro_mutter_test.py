@@ -38,9 +38,11 @@ class KestroOnMutterTest(BedTestCase):
                 if attempt == MOVE_TRIES - 1:
                     raise
         frames_after(kestro)   # and hidden
-        first = bed.screenshot_until(0, kestro, shows_figure, "the figure")
+        # A nested compositor's window can be read while it is half updated (seen under load:
+        # the figure's top from one frame, its legs from the next, torn at an odd row), so the
+        # check is on a look that shows one whole frame: none ever does unless drawn in 2x2 blocks.
+        first = bed.screenshot_until(0, kestro, lambda i: shows_figure(i) and in_blocks(i, 2), "the figure in 2x2 blocks")
         self.keep(first, "kestro_mutter_nested_scale2.png")
-        self.assertTrue(in_blocks(first, 2), f"not in 2x2 blocks: {first.path}")
         self.assertEqual(bed.screenshot(1).share(BLACK), 1, "the second monitor is not all black")
         for _ in range(4):
             bed.click(1)

@@ -22,9 +22,11 @@ class KestroOnWestonTest(BedTestCase):
         bed = self.open_bed(WestonX11, outputs=2, scale=2)
         kestro = start_kestro(bed)
         kestro.wait_for(lambda c: c.presented(2560, 1440) and c.keyboard_focus, "full-screen frames, focused")
-        first = bed.screenshot_until(0, kestro, shows_figure, "the figure")
+        # A nested compositor's window can be read while it is half updated (seen under load:
+        # the figure's top from one frame, its legs from the next, torn at an odd row), so the
+        # check is on a look that shows one whole frame: none ever does unless drawn in 2x2 blocks.
+        first = bed.screenshot_until(0, kestro, lambda i: shows_figure(i) and in_blocks(i, 2), "the figure in 2x2 blocks")
         self.keep(first, "kestro_weston_x11_scale2.png")
-        self.assertTrue(in_blocks(first, 2), f"not in 2x2 blocks: {first.path}")
         self.assertEqual(bed.screenshot(1).share(BLACK), 1, "the second output is not all black")
         bed.key("a", "s", "d", "f")
         self.assertEqual(kestro.proc.wait(CAP), 0)
