@@ -33,7 +33,7 @@ SaverPlace::SaverPlace(SaverPlace&&) noexcept = default;
 SaverPlace::~SaverPlace() = default;
 
 // Nanoseconds; a tick within 1 ms of a step's end shares its wake-up.
-X11Platform::X11Platform(std::vector<std::string> args, CopyRule& copies, SaverPlace place)
+X11Platform::X11Platform(std::vector<std::string> args, rt::CopyRule& copies, SaverPlace place)
     : rt::LoopPlatform(1'000'000'000, 1'000'000), args_(std::move(args)), copies_(copies), lent_(std::move(place.lent)),
       own_window_(std::move(place.own_window)) {
     if (lent_) display_ = lent_->display();

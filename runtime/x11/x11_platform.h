@@ -36,10 +36,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/common/copy_rule.h"
 #include "runtime/common/loop_platform.h"
 #include "runtime/common/pixels.h"
 #include "runtime/runtime.h"
-#include "runtime/x11/locks/single_copy.h"
 #include "runtime/x11/windows/own_window.h"
 
 // Xlib's, without its header.
@@ -70,7 +70,7 @@ class X11Platform final : public rt::LoopPlatform {
 public:
     // `args`: the arguments after the program name. The copy joins `copies`
     // when it asks about other copies or loads a window, not before.
-    X11Platform(std::vector<std::string> args, CopyRule& copies, SaverPlace place = SaverPlace());
+    X11Platform(std::vector<std::string> args, rt::CopyRule& copies, SaverPlace place = SaverPlace());
     ~X11Platform();
 
     std::string command_line() const override;
@@ -111,7 +111,7 @@ private:
     [[noreturn]] void run_loop();
 
     std::vector<std::string> args_;
-    CopyRule& copies_;
+    rt::CopyRule& copies_;
     std::unique_ptr<LentWindow> lent_;
     std::optional<OwnWindow> own_window_;
     mutable _XDisplay* display_ = nullptr;   // opened on first use
