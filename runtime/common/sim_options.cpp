@@ -2,7 +2,9 @@
 #include "runtime/common/sim_options.h"
 
 #include <charconv>
+#include <span>
 
+#include "runtime/common/command_line.h"
 #include "runtime/common/quoted.h"
 #include "runtime/common/trace.h"
 
@@ -105,8 +107,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             return fail("unknown option " + rt::quoted(a));
         }
     }
-    for (std::size_t first = i; i < args.size(); ++i)
-        out.options.command_line += (i > first ? " " : "") + args[i];
+    out.options.command_line = rt::joined_arguments(std::span(args).subspan(i));
     return out;
 }
 

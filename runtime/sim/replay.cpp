@@ -75,11 +75,6 @@ public:
         record_to(std::move(comparison), binding ? *binding : "");
     }
 
-    void run() {
-        const auto program = rt::make_program(program_platform());
-        rt::run_main(*program, program_platform());
-        run_loop();
-    }
     const Comparison& lines() const { return *lines_; }
 
     std::string command_line() const override {
@@ -131,14 +126,9 @@ private:
         return lines_->clock() + (r ? r->integer("clock").value_or(0) : 0);
     }
     void pump() override { deliver_events(); }
-    void handled() override {}
     void draw() override {}
     void sleep() override {}
 
-    [[noreturn]] void run_loop() {
-        loop_.run_until([] { return false; });   // the recording ends the run, one way or another
-        std::abort();
-    }
     // Delivers the recorded events that come next, as the binding did, and
     // the stop, if that comes next. A tick is no event a binding delivers:
     // the loop runs the ticks.

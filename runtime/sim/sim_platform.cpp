@@ -97,11 +97,6 @@ void SimPlatform::check_trace() const {
 #endif
 }
 
-void SimPlatform::run_loop() {
-    loop_.run_until([] { return false; });   // the program ends from inside, or at the time limit
-    std::abort();
-}
-
 void SimPlatform::deliver(rt::Input input) {
     if (input.kind == EventKind::pointer_at) input.x = ++pointer_x_;
     input_.route(input, [this](const rt::Input& heard) {
