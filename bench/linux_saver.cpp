@@ -15,7 +15,8 @@
 //     voluntary context switches), bytes and calls the client wrote (its X
 //     requests: an X client writes nothing else while it runs);
 //   - takes the client's private memory at the end of that stretch (pages no
-//     other process shares, clean and dirty: proc_counters.h), and its peak.
+//     other process shares, clean and dirty, and the dirty ones alone:
+//     proc_counters.h), and its peak.
 // Prints every figure as the median and range over the pairs, and kestro's as a
 // ratio to the reference's within each pair. Figures only; nothing passes or fails.
 // Run: build/<preset>/bench/bench_linux_saver [pairs]   (default 5)
@@ -54,6 +55,7 @@ struct Run {
     ProcCounters client, server;
     long peak_rss_kib = 0;
     long private_kib = 0;   // at the end of the unwatched stretch
+    long private_dirty_kib = 0;   // of it, the pages written
 };
 
 // A reading of the picture's place; retried while a half-drawn frame is read.
@@ -86,6 +88,7 @@ Run measure(Process& client, Xvfb& x, const std::vector<LitBox>& frames) {
     run.seconds = u1.seconds - u0.seconds;
     run.peak_rss_kib = peak_rss_kib(client.pid());
     run.private_kib = private_kib(client.pid());
+    run.private_dirty_kib = private_dirty_kib(client.pid());
     return run;
 }
 
@@ -146,6 +149,7 @@ const std::vector<Figure>& figures() {
          [](const Run& r) { return per_step(double(r.client.bytes_written), r); }},
         {"write calls a step, client", 2, [](const Run& r) { return per_step(double(r.client.write_calls), r); }},
         {"private memory, client (MiB)", 2, [](const Run& r) { return double(r.private_kib) / 1024; }},
+        {"  of it written (MiB)", 2, [](const Run& r) { return double(r.private_dirty_kib) / 1024; }},
         {"peak resident memory, client (MiB)", 1, [](const Run& r) { return double(r.peak_rss_kib) / 1024; }},
     };
     return all;

@@ -53,4 +53,9 @@ long private_kib(int pid) {
     return kib > 0 ? long(kib) : -1;
 }
 
+long private_dirty_kib(int pid) {
+    const std::int64_t kib = field("/proc/" + std::to_string(pid) + "/smaps_rollup", "Private_Dirty");
+    return kib > 0 ? long(kib) : -1;
+}
+
 }  // namespace kestro::bench

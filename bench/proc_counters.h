@@ -30,7 +30,13 @@ ProcCounters read_counters(int pid);
 long peak_rss_kib(int pid);
 // Memory that is the process's alone, in KiB: its private pages, clean and
 // dirty (smaps_rollup's Private_Clean + Private_Dirty), which no other process
-// shares, so it is what running it costs; -1 if unknown.
+// shares, so it is what running it costs; -1 if unknown. The clean ones are
+// files' pages (the program's, its libraries') that no other process happens
+// to map now: on a desktop, where other clients map the same libraries, they
+// are shared.
 long private_kib(int pid);
+// Of those, the pages it wrote (Private_Dirty: its heap, stacks, and its own
+// copies of the libraries' data), which are its alone wherever it runs.
+long private_dirty_kib(int pid);
 
 }  // namespace kestro::bench

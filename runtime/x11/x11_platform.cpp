@@ -6,7 +6,6 @@
 #include <poll.h>
 
 #include <cerrno>   // program_invocation_short_name
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,19 +38,18 @@ X11Platform::~X11Platform() = default;
 // Opens $DISPLAY, or ends the program saying it cannot (x_errors.h).
 Display* X11Platform::display() const {
     if (display_) return display_;
-    // The keyboard's input method follows the user's locale, as toolkits set
-    // it before they open the display.
-    std::setlocale(LC_CTYPE, "");
-    XSetLocaleModifiers("@im=");
     display_ = open_display_or_end();
     end_on_lost_connection();
     return display_;
 }
 
 // Monitors whole: a work area leaves out panels, which a screen saver covers too.
-std::vector<rt::PixelRect> X11Platform::monitors() const {
-    Display* d = display();
-    return x_monitors(d, DefaultScreen(d));
+const std::vector<rt::PixelRect>& X11Platform::monitors() const {
+    if (monitors_.empty()) {
+        Display* d = display();
+        monitors_ = x_monitors(d, DefaultScreen(d));
+    }
+    return monitors_;
 }
 
 rt::ScreenSize X11Platform::screen_size() const {
@@ -115,7 +113,10 @@ void X11Platform::cover_other_monitors(SaverWindow& saver) {
     monitors_changed();
 }
 
+// Also when the covers start: the monitors may have changed since they were
+// first read, before the server was asked to tell.
 void X11Platform::monitors_changed() {
+    monitors_.clear();
     const std::vector<PixelRect> all = monitors();
     covered_->follow_screen(all.front());
     covers_->follow(all);

@@ -83,8 +83,10 @@ public:
 
 private:
     _XDisplay* display() const;
-    // The monitors of the X screen in pixels, the primary one first.
-    std::vector<rt::PixelRect> monitors() const;
+    // The monitors of the X screen in pixels, the primary one first: read on
+    // first use and again when the server says they changed (each reading
+    // costs three round trips, and the saver's screen is asked for often).
+    const std::vector<rt::PixelRect>& monitors() const;
     // The saver's screen, in pixels: the primary monitor or the window it shows in.
     rt::PixelRect saver_screen() const;
     // Device pixels per logical pixel: from Xft.dpi (x_dpi.h) and the saver's
@@ -106,6 +108,7 @@ private:
     std::optional<OwnWindow> own_window_;
     mutable _XDisplay* display_ = nullptr;   // opened on first use
     mutable std::optional<int> scale_;        // read once, on first use
+    mutable std::vector<rt::PixelRect> monitors_;   // empty until read
     std::string nothing_opens_;
     bool loaded_window_ = false;
     bool watching_monitors_ = false;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The dialog's toolkit and its font stack are loaded for the dialog only: the
 // saver and the hack, once they draw, map none of their libraries, while the
-// dialog maps them all. A standalone kestro whose dialog module is missing
+// dialog maps them all. Nor do the saver and the hack map the pointer-theme
+// libraries that Xlib loads for any one-bit pixmap made through it (their
+// blank pointer and their pictures' masks are made without it). A standalone kestro whose dialog module is missing
 // says so when asked for the dialog, and ends with status 1. The toolkit
 // leaves the program's X error policy alone: the dialog too ends on losing its
 // X server with one line naming it.
@@ -20,14 +22,16 @@ namespace {
 
 // The libraries of the toolkit and its fonts, by the start of their file names.
 const std::vector<std::string> kToolkitLibraries{"libfltk", "libXft", "libfontconfig", "libfreetype"};
+// The pointer theme's, which Xlib loads when it first makes a one-bit pixmap.
+const std::vector<std::string> kPointerThemeLibraries{"libXcursor", "libXfixes"};
 
-// Which of them the process maps now.
-std::vector<std::string> toolkit_libraries_mapped(int pid) {
+// Which of `libraries` the process maps now.
+std::vector<std::string> libraries_mapped(int pid, const std::vector<std::string>& libraries) {
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
     std::vector<std::string> found;
     for (std::string line; std::getline(maps, line);) {
         const std::string file = std::filesystem::path(line.substr(line.find_last_of(' ') + 1)).filename();
-        for (const std::string& library : kToolkitLibraries)
+        for (const std::string& library : libraries)
             if (file.starts_with(library + ".so") && std::find(found.begin(), found.end(), library) == found.end())
                 found.push_back(library);
     }
@@ -55,10 +59,14 @@ TEST_P(ToolkitTest, OnlyTheDialogMapsTheToolkitAndItsFonts) {
     argv.insert(argv.end(), run.args.begin(), run.args.end());
     Process kestro(argv, x.env(dir.path()));
     ASSERT_TRUE(x.wait_for_windows(1, kWindowCap)) << "no window";
+    // Drawn: each pass draws the whole scene, the figure's masked frame with the rest.
+    ASSERT_TRUE(eventually(kLookCap, [&] { return !non_black_box(x.capture()).empty(); })) << "nothing drawn";
     std::vector<std::string> expected;
     if (run.toolkit) expected = {"libXft", "libfltk", "libfontconfig", "libfreetype"};
-    // Its window is shown, so whatever draws it is mapped by now.
-    EXPECT_EQ(toolkit_libraries_mapped(kestro.pid()), expected);
+    EXPECT_EQ(libraries_mapped(kestro.pid(), kToolkitLibraries), expected);
+    if (!run.toolkit) {
+        EXPECT_EQ(libraries_mapped(kestro.pid(), kPointerThemeLibraries), std::vector<std::string>{});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ToolkitTest,

@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <clocale>
 #include <filesystem>
 #include <string>
 
@@ -45,6 +46,12 @@ Toolkit& dialog_toolkit(Display* display, OtherEvent other_event, void* data) {
     }
     const auto entry = reinterpret_cast<decltype(&kestro_dialog_toolkit)>(dlsym(module, "kestro_dialog_toolkit"));
     if (!entry) end_with_message(std::string("the options dialog's module has no entry: ") + dlerror());
+    // The dialog's keyboard input method follows the user's locale, as
+    // toolkits set it before they open one. Only the dialog reads text: the
+    // saver and the hack leave Xlib's locale tables unread, which saves their
+    // start-up the reading of several files.
+    std::setlocale(LC_CTYPE, "");
+    XSetLocaleModifiers("@im=");
     // FLTK sets X error handlers of its own as it takes the display; the
     // binding's stay, so a lost connection is still said as x_errors.h says.
     const auto on_error = XSetErrorHandler(nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/common/assets.h"
+#include "runtime/x11/xlib/x_bitmap.h"
 
 namespace kestro::x11 {
 namespace {
@@ -190,7 +191,7 @@ GC XBlitter::masked_gc(const rt::Pixels& p) {
             if (alpha[std::size_t(x / s) * 4] >= 128) row[x / 8] = char(row[x / 8] | 1 << (x % 8));
         for (int copy = 1; copy < s; ++copy) std::memcpy(row + std::size_t(copy) * line, row, line);
     }
-    const Pixmap bits = XCreateBitmapFromData(display_, target_, mask.data(), unsigned(w), unsigned(p.height * s));
+    const Pixmap bits = bitmap_from_bits(display_, target_, mask.data(), w, p.height * s);
     XGCValues values{};
     values.graphics_exposures = False;
     values.clip_mask = bits;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/x11/xlib/x_pictures.h"
 
+#include "runtime/x11/xlib/x_bitmap.h"
+
 #include <X11/Xatom.h>
 
 #include <cstdint>
@@ -32,11 +34,9 @@ Cursor make_cursor(Display* display, Window window, const rt::Pixels& picture) {
             if (p[0] + p[1] + p[2] < 3 * 128) shape[std::size_t(y * line + x / 8)] |= bit;   // dark: foreground
         }
     }
-    Pixmap source = XCreateBitmapFromData(display, window, shape.data(), unsigned(w), unsigned(h));
-    Pixmap clip = XCreateBitmapFromData(display, window, mask.data(), unsigned(w), unsigned(h));
-    XColor black{}, white{};
-    white.red = white.green = white.blue = 0xffff;
-    const Cursor cursor = XCreatePixmapCursor(display, source, clip, &black, &white, 0, 0);
+    const Pixmap source = bitmap_from_bits(display, window, shape.data(), w, h);
+    const Pixmap clip = bitmap_from_bits(display, window, mask.data(), w, h);
+    const Cursor cursor = pointer_from_bitmaps(display, source, clip);
     XFreePixmap(display, source);
     XFreePixmap(display, clip);
     return cursor;
