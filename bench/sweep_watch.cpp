@@ -83,7 +83,7 @@ std::vector<LitBox> saver_running_frames() {
     std::vector<LitBox> boxes;
     for (int i = 1; i <= 7; ++i) {
         const rt::Pixels p = rt::decode_asset("frames/imgSaver_" + std::to_string(i) + ".bmp");
-        const LitBox box = e2e::non_black_box(e2e::Image{p.width, p.height, p.rgba});
+        const LitBox box = e2e::non_black_box(e2e::Image{p.width, p.height, {p.rgba.begin(), p.rgba.end()}});
         if (!box.empty()) boxes.push_back(box);
     }
     return boxes;

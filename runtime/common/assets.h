@@ -10,20 +10,38 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/common/pixel_bytes.h"
 #include "runtime/runtime.h"
 
 namespace kestro::rt {
 
-// The bytes of the asset file at this path under assets/ as embedded; empty if
-// there is none. The web module embeds each one deflated, as a zlib stream.
-std::span<const std::uint8_t> asset_bytes(std::string_view name);
+// An asset file as the build embeds it (the table is generated from assets/ by
+// cmake/embed_assets.py), with what a binding needs of its picture before
+// decoding it.
+struct EmbeddedAsset {
+    std::string_view name;                 // its path under assets/
+    std::span<const std::uint8_t> stored;  // the file's bytes: a zlib stream where `deflated`
+    bool deflated;
+    std::size_t size;                      // the file's size, inflated
+    int width, height;                     // the picture's (an icon or pointer file's first image)
+    Coverage coverage;
+};
+
+// Every embedded asset, in the order of their names.
+std::span<const EmbeddedAsset> embedded_assets();
+
+// The embedded asset at this path under assets/; null if there is none.
+const EmbeddedAsset* find_asset(std::string_view name);
+
+// The bytes of the asset file at this path, inflated; empty if there is none.
+std::vector<std::uint8_t> asset_file(std::string_view name);
 
 // The names of all embedded assets.
 std::vector<std::string_view> asset_names();
 
 struct Pixels {
     int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;   // rows top to bottom, 4 bytes a pixel
+    PixelBytes rgba;   // rows top to bottom, 4 bytes a pixel
 };
 
 // Decodes a BMP, ICO or CUR asset (the first image of an icon or pointer file),
@@ -37,9 +55,8 @@ Coverage coverage(const Pixels& pixels);
 
 // A picture whose pixels are decoded only when they are asked for, for
 // bindings that upload or paste them themselves (and for previews). Made from
-// an asset, it knows its size and coverage from the file's header where that
-// tells them (a bitmap without an alpha channel hides all beneath it); other
-// files are decoded once to learn them. Once a binding holds the picture in a
+// an asset, it takes its size and coverage from the embedded table, learnt at
+// build time: making it decodes nothing. Once a binding holds the picture in a
 // form of its own it releases the pixels; asked for again (at a new scale),
 // they are decoded again. Not thread-safe, like every picture of a binding.
 //
@@ -58,9 +75,9 @@ public:
     virtual void release() const;
 
 private:
-    DecodedPicture(int width, int height, Coverage coverage, std::string asset, std::string origin);
+    DecodedPicture(const EmbeddedAsset& asset, std::string origin);
 
-    std::string asset_;              // empty: made from pixels at hand
+    const EmbeddedAsset* asset_ = nullptr;   // null: made from pixels at hand
     mutable Pixels pixels_;          // empty while not decoded
 };
 

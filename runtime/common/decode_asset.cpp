@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include <optional>
 #include <string>
 
 #include "runtime/common/assets.h"
@@ -9,7 +8,7 @@
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
-#define STBI_SUPPORT_ZLIB   // the web module's assets are deflated
+#define STBI_SUPPORT_ZLIB   // the embedded assets are deflated
 #include <stb_image.h>
 
 namespace kestro::rt {
@@ -40,7 +39,7 @@ Pixels decode_icon(std::span<const std::uint8_t> file) {
     const std::size_t and_at = xor_at + xor_stride * std::size_t(height);
     const std::size_t and_stride = std::size_t((width + 31) / 32 * 4);
 
-    Pixels out{width, height, std::vector<std::uint8_t>(std::size_t(width * height) * 4)};
+    Pixels out{width, height, PixelBytes(std::size_t(width * height) * 4)};
     for (int y = 0; y < height; ++y) {
         const std::size_t row = std::size_t(height - 1 - y);
         for (int x = 0; x < width; ++x) {
@@ -65,15 +64,7 @@ Pixels decode_bitmap(std::span<const std::uint8_t> file) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &channels, 4);
     if (!data) program_fault(std::string("unreadable bitmap: ") + stbi_failure_reason());
-    Pixels out{w, h, std::vector<std::uint8_t>(data, data + std::size_t(w * h) * 4)};
-    stbi_image_free(data);
-    return out;
-}
-
-// A zlib stream's header: deflate with a window of at most 32 KB, and a check
-// value. No BMP, icon or pointer file starts so ("BM", or a zero word).
-bool deflated(std::span<const std::uint8_t> b) {
-    return b.size() > 2 && (b[0] & 0x0f) == 8 && (b[0] >> 4) <= 7 && (b[0] << 8 | b[1]) % 31 == 0;
+    return Pixels{w, h, PixelBytes::adopt(data, std::size_t(w) * std::size_t(h) * 4)};   // stb allocates with malloc
 }
 
 Pixels decode_file(std::string_view name, std::span<const std::uint8_t> file) {
@@ -81,32 +72,46 @@ Pixels decode_file(std::string_view name, std::span<const std::uint8_t> file) {
     return decode_icon(file);
 }
 
-struct Size {
-    int width, height;
-};
+const EmbeddedAsset& asset_named(std::string_view name) {
+    const EmbeddedAsset* asset = find_asset(name);
+    if (!asset) program_fault("no asset " + std::string(name));
+    return *asset;
+}
 
-// The size of a bitmap without an alpha channel, read from its header: every
-// pixel of such a file decodes opaque. Empty for any other file (an icon's
-// mask, a bitmap's alpha, or a deflated file: only decoding tells).
-std::optional<Size> opaque_bitmap_size(std::string_view name, std::span<const std::uint8_t> file) {
-    if (!name.ends_with(".bmp") || file.empty() || deflated(file)) return std::nullopt;
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(file.data(), int(file.size()), &w, &h, &channels) || channels != 3) return std::nullopt;
-    return Size{w, h};
+// Straight into a buffer of the size the table gives: nothing grows or is copied.
+std::vector<std::uint8_t> inflate(const EmbeddedAsset& asset) {
+    std::vector<std::uint8_t> file(asset.size);
+    const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(file.data()), int(file.size()),
+                                            reinterpret_cast<const char*>(asset.stored.data()), int(asset.stored.size()));
+    if (got != int(asset.size)) program_fault("unreadable deflated asset " + std::string(asset.name));
+    return file;
 }
 
 }  // namespace
 
+const EmbeddedAsset* find_asset(std::string_view name) {
+    for (const EmbeddedAsset& asset : embedded_assets())
+        if (asset.name == name) return &asset;
+    return nullptr;
+}
+
+std::vector<std::string_view> asset_names() {
+    std::vector<std::string_view> names;
+    for (const EmbeddedAsset& asset : embedded_assets()) names.push_back(asset.name);
+    return names;
+}
+
+std::vector<std::uint8_t> asset_file(std::string_view name) {
+    const EmbeddedAsset* asset = find_asset(name);
+    if (!asset) return {};
+    if (asset->deflated) return inflate(*asset);
+    return {asset->stored.begin(), asset->stored.end()};
+}
+
 Pixels decode_asset(std::string_view name) {
-    const auto bytes = asset_bytes(name);
-    if (bytes.empty()) program_fault("no asset " + std::string(name));
-    if (!deflated(bytes)) return decode_file(name, bytes);
-    int size = 0;
-    char* file = stbi_zlib_decode_malloc(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), &size);
-    if (!file) program_fault("unreadable deflated asset " + std::string(name));
-    const std::vector<std::uint8_t> inflated(file, file + size);
-    STBI_FREE(file);
-    return decode_file(name, inflated);
+    const EmbeddedAsset& asset = asset_named(name);
+    if (!asset.deflated) return decode_file(name, asset.stored);
+    return decode_file(name, inflate(asset));   // the inflated file goes as soon as it is decoded
 }
 
 Coverage coverage(const Pixels& pixels) {
@@ -121,29 +126,24 @@ Coverage coverage(const Pixels& pixels) {
 DecodedPicture::DecodedPicture(Pixels pixels, std::string origin)
     : Picture(pixels.width, pixels.height, std::move(origin), coverage(pixels)), pixels_(std::move(pixels)) {}
 
-DecodedPicture::DecodedPicture(int width, int height, Coverage coverage, std::string asset, std::string origin)
-    : Picture(width, height, std::move(origin), coverage), asset_(std::move(asset)) {}
+DecodedPicture::DecodedPicture(const EmbeddedAsset& asset, std::string origin)
+    : Picture(asset.width, asset.height, std::move(origin), asset.coverage), asset_(&asset) {}
 
 std::shared_ptr<const DecodedPicture> DecodedPicture::of_asset(std::string asset, std::string origin) {
-    if (const auto size = opaque_bitmap_size(asset, asset_bytes(asset)))
-        return std::shared_ptr<const DecodedPicture>(
-            new DecodedPicture(size->width, size->height, Coverage::full, std::move(asset), std::move(origin)));
-    const Pixels pixels = decode_asset(asset);   // its pixels go until they are asked for
-    return std::shared_ptr<const DecodedPicture>(
-        new DecodedPicture(pixels.width, pixels.height, coverage(pixels), std::move(asset), std::move(origin)));
+    return std::shared_ptr<const DecodedPicture>(new DecodedPicture(asset_named(asset), std::move(origin)));
 }
 
 const Pixels& DecodedPicture::pixels() const {
-    if (pixels_.rgba.empty() && !asset_.empty()) {
-        pixels_ = decode_asset(asset_);
+    if (pixels_.rgba.empty() && asset_) {
+        pixels_ = decode_asset(asset_->name);
         if (pixels_.width != width_px() || pixels_.height != height_px())
-            program_fault("asset " + asset_ + " decodes to another size than its header gives");
+            program_fault("asset " + std::string(asset_->name) + " decodes to another size than the build gave");
     }
     return pixels_;
 }
 
 void DecodedPicture::release() const {
-    if (!asset_.empty()) pixels_ = Pixels{};
+    if (asset_) pixels_ = Pixels{};
 }
 
 std::shared_ptr<const DecodedPicture> decode_picture(std::string_view asset, std::string origin) {

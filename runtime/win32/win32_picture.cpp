@@ -45,7 +45,7 @@ Win32Picture::~Win32Picture() {
 }
 
 HCURSOR cursor_from_asset(std::string_view name) {
-    const auto file = rt::asset_bytes(name);
+    const auto file = rt::asset_file(name);
     auto word = [&](std::size_t at) { return std::uint32_t(file[at] | file[at + 1] << 8); };
     if (file.size() < 22 || word(2) != 2) throw std::runtime_error("not a pointer file");
     const std::uint32_t size = word(14) | word(16) << 16;

@@ -59,9 +59,9 @@ int width_of(const std::string& file) { return file.starts_with("frames/Image2_"
 TEST(Frames, AreSixteenColourBitmapsOfTheirSetsSizeWithTheSharedPalette) {
     for (const std::string& file : all_frames()) {
         SCOPED_TRACE(file);
-        const Bmp bmp = read_bmp(rt::asset_bytes(file));
+        const Bmp bmp = read_bmp(rt::asset_file(file));
         EXPECT_EQ(bmp.type, 0x4D42u);   // "BM"
-        EXPECT_EQ(bmp.file_size, rt::asset_bytes(file).size());
+        EXPECT_EQ(bmp.file_size, rt::asset_file(file).size());
         EXPECT_EQ(bmp.dib.header_size, 40u);
         EXPECT_EQ(bmp.dib.width, width_of(file));
         EXPECT_EQ(bmp.dib.height, 53);   // positive: rows stored bottom-up, as every reader expects
@@ -76,7 +76,7 @@ TEST(Frames, AreSixteenColourBitmapsOfTheirSetsSizeWithTheSharedPalette) {
 TEST(Frames, ShowTheFigureOnBlackWithoutTheSpareBlack) {
     for (const std::string& file : all_frames()) {
         SCOPED_TRACE(file);
-        const Bmp bmp = read_bmp(rt::asset_bytes(file));
+        const Bmp bmp = read_bmp(rt::asset_file(file));
         const int w = bmp.dib.width, h = bmp.dib.height;
         const auto at = [&](int x, int y) { return bmp.indices[std::size_t(y * w + x)]; };
         // Index 0 runs all round the edge, corners included: the figure stands clear of it.
@@ -96,7 +96,7 @@ TEST(Frames, ShowTheFigureOnBlackWithoutTheSpareBlack) {
 TEST(Frames, DecodeOpaqueInTheirPaletteColours) {
     for (const std::string& file : all_frames()) {
         SCOPED_TRACE(file);
-        const Bmp bmp = read_bmp(rt::asset_bytes(file));
+        const Bmp bmp = read_bmp(rt::asset_file(file));
         const rt::Pixels pixels = rt::decode_asset(file);
         ASSERT_EQ(pixels.width, bmp.dib.width);
         ASSERT_EQ(pixels.height, bmp.dib.height);
@@ -115,7 +115,7 @@ TEST(Frames, IdenticalOnlyWithinTheirGroups) {
     const auto frames = all_frames();
     for (std::size_t a = 0; a < frames.size(); ++a)
         for (std::size_t b = a + 1; b < frames.size(); ++b) {
-            const auto fa = rt::asset_bytes(frames[a]), fb = rt::asset_bytes(frames[b]);
+            const auto fa = rt::asset_file(frames[a]), fb = rt::asset_file(frames[b]);
             const bool same = std::ranges::equal(fa, fb);
             const bool grouped = group_of.count(frames[a]) && group_of.count(frames[b]) &&
                                  group_of[frames[a]] == group_of[frames[b]];
@@ -131,7 +131,7 @@ TEST(Frames, IdenticalOnlyWithinTheirGroups) {
 TEST(Frames, PushingHandsStopThreePixelsShortOfTheRightEdge) {
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        const Bmp bmp = read_bmp(rt::asset_bytes(file_of("Image2", i)));
+        const Bmp bmp = read_bmp(rt::asset_file(file_of("Image2", i)));
         const int w = bmp.dib.width;
         int rightmost = -1;
         for (int y = 0; y < bmp.dib.height; ++y)

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "runtime/common/assets.h"
 
@@ -57,9 +59,40 @@ TEST_F(Generator, RemakesEveryCommittedPictureByteForByte) {
         const std::string fresh = read_file(out_ / name);
         EXPECT_EQ(fresh, read_file(assets / name)) << "run make_art.py and commit what it writes";
         // What the program carries is the same file.
-        const auto embedded = rt::asset_bytes(name);
+        const auto embedded = rt::asset_file(name);
         EXPECT_TRUE(std::ranges::equal(embedded, fresh, [](std::uint8_t a, char b) { return a == std::uint8_t(b); }));
     }
+}
+
+void write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// What the build's table generator makes of a file, or nothing where it refuses it.
+std::optional<std::string> embedding(const fs::path& dir, const std::string& name) {
+    const fs::path out = dir / "assets_data.cpp";
+    const std::string command = std::string(KESTRO_PYTHON) + " \"" KESTRO_SOURCE_DIR "/cmake/embed_assets.py\" \"" +
+                                dir.string() + "\" \"" + out.string() + "\" " + name + " 2> /dev/null";
+    if (std::system(command.c_str()) != 0) return std::nullopt;
+    return read_file(out);
+}
+
+// The table's coverage of pictures unlike those of assets/ (whose own coverage
+// the picture tests hold against decoding): a pointer with some pixels shown,
+// and a bitmap whose alpha only decoding could tell, which the build refuses
+// rather than guess.
+TEST_F(Generator, TellsAPartlyShownPointerAndRefusesABitmapWithAlpha) {
+    std::vector<std::uint8_t> pointer = rt::asset_file("blank.cur");
+    pointer[pointer.size() - 4] = 0;   // the top mask row is stored last: its first eight pixels shown
+    write_file(out_ / "half.cur", pointer);
+    const auto table = embedding(out_, "half.cur");
+    ASSERT_TRUE(table);
+    EXPECT_NE(table->find("32, 32, Coverage::partial}"), std::string::npos) << *table;
+
+    std::vector<std::uint8_t> bitmap = rt::asset_file("banner.bmp");
+    bitmap[28] = 32;   // bits a pixel
+    write_file(out_ / "alpha.bmp", bitmap);
+    EXPECT_FALSE(embedding(out_, "alpha.bmp"));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ int count(const rt::Pixels& p, int x0, int y0, int x1, int y1, Rgb colour) {
 }
 
 TEST(Banner, IsATrueColourPictureOfAWindowWithBlackCorners) {
-    const Bmp bmp = read_bmp(rt::asset_bytes("banner.bmp"));
+    const Bmp bmp = read_bmp(rt::asset_file("banner.bmp"));
     EXPECT_EQ(bmp.type, 0x4D42u);
     EXPECT_EQ(bmp.dib.width, 400);
     EXPECT_EQ(bmp.dib.height, 272);
@@ -55,7 +55,7 @@ TEST(Banner, IsATrueColourPictureOfAWindowWithBlackCorners) {
 }
 
 TEST(Icon, IsOneOpaqueSixteenColourImageInTheStandardPalette) {
-    const IconFile f = read_icon(rt::asset_bytes("kestro.ico"));
+    const IconFile f = read_icon(rt::asset_file("kestro.ico"));
     EXPECT_EQ(f.reserved, 0u);
     EXPECT_EQ(f.type, 1u);
     EXPECT_EQ(f.count, 1u);
@@ -64,7 +64,7 @@ TEST(Icon, IsOneOpaqueSixteenColourImageInTheStandardPalette) {
     EXPECT_EQ(f.colour_count, 16u);
     EXPECT_EQ(f.field_a, 1u);    // planes
     EXPECT_EQ(f.field_b, 4u);    // bits a pixel
-    EXPECT_EQ(f.offset + f.bytes, rt::asset_bytes("kestro.ico").size());
+    EXPECT_EQ(f.offset + f.bytes, rt::asset_file("kestro.ico").size());
     EXPECT_EQ(f.dib.width, 32);
     EXPECT_EQ(f.dib.height, 64);
     EXPECT_EQ(f.dib.bits, 4u);
@@ -87,7 +87,7 @@ TEST(Icon, IsOneOpaqueSixteenColourImageInTheStandardPalette) {
 }
 
 TEST(BlankPointer, IsAMonochromePointerWithHotSpotAtTheCornerAndNothingShown) {
-    const IconFile f = read_icon(rt::asset_bytes("blank.cur"));
+    const IconFile f = read_icon(rt::asset_file("blank.cur"));
     EXPECT_EQ(f.reserved, 0u);
     EXPECT_EQ(f.type, 2u);
     EXPECT_EQ(f.count, 1u);
@@ -107,8 +107,28 @@ TEST(BlankPointer, IsAMonochromePointerWithHotSpotAtTheCornerAndNothingShown) {
     for (std::size_t i = 3; i < p.rgba.size(); i += 4) ASSERT_EQ(p.rgba[i], 0) << "pixel " << i / 4;
 }
 
+// The table the build writes tells, for every asset, what decoding it gives:
+// a binding sizes and stacks its pictures by the table and decodes them later.
+TEST(EmbeddedAssets, TellTheSizeAndCoverageThatDecodingGives) {
+    for (const rt::EmbeddedAsset& asset : rt::embedded_assets()) {
+        SCOPED_TRACE(asset.name);
+        const rt::Pixels decoded = rt::decode_asset(asset.name);
+        EXPECT_EQ(asset.width, decoded.width);
+        EXPECT_EQ(asset.height, decoded.height);
+        EXPECT_EQ(asset.coverage, rt::coverage(decoded));
+        EXPECT_EQ(asset.size, rt::asset_file(asset.name).size());
+        EXPECT_EQ(rt::find_asset(asset.name), &asset);
+    }
+    EXPECT_EQ(rt::find_asset("frames/none.bmp"), nullptr);
+    EXPECT_TRUE(rt::asset_file("frames/none.bmp").empty());
+    // The banner, nearly all of the pictures' bytes, is carried deflated: a small part of its size.
+    const rt::EmbeddedAsset& banner = *rt::find_asset("banner.bmp");
+    EXPECT_TRUE(banner.deflated);
+    EXPECT_LT(banner.stored.size() * 10, banner.size);
+}
+
 // A binding learns a picture's size and coverage before its pixels are decoded
-// (from the header, where that tells), and lets the pixels go once it has its
+// (from the table), and lets the pixels go once it has its
 // own copy: both must agree with what decoding gives, every time.
 TEST(DecodedPicture, KnowsSizeAndCoverageBeforeDecodingAndDecodesAgainAfterRelease) {
     for (std::string_view name : rt::asset_names()) {

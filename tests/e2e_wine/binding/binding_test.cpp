@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "runtime/common/display_scale.h"
 #include "runtime/win32/dpi.h"
@@ -74,8 +75,9 @@ void clear_pixels_at_scale_two_stay_crisp_blocks() {
         {255, 0, 0, 255}, {0, 0, 0, 0},       {0, 255, 0, 128},
         {0, 0, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 0},
         {255, 0, 0, 128}, {0, 255, 0, 255},   {255, 255, 0, 255}};
-    rt::Pixels pixels{kSide, kSide, {}};
-    for (const auto& p : rgba) pixels.rgba.insert(pixels.rgba.end(), p, p + 4);
+    std::vector<std::uint8_t> bytes;
+    for (const auto& p : rgba) bytes.insert(bytes.end(), p, p + 4);
+    const rt::Pixels pixels{kSide, kSide, bytes};
     const win32::Win32Picture picture(pixels, "test");
 
     const HDC screen = GetDC(nullptr);
