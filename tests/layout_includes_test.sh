@@ -5,7 +5,9 @@
 # and runtime/script.h only; runtime/common includes no binding; and no
 # binding (a folder of runtime/ other than common/) includes another. The
 # Linux program's entry (runtime/linux), which picks X11 or Wayland at start,
-# is no binding: it may include those two, and nothing includes it.
+# is no binding: it may include those two, and nothing includes it. Nor is
+# runtime/posix, what the Linux programs share that is no display server's:
+# it includes common code only, and only X11, Wayland and the entry include it.
 # Prints every include that breaks a rule, and fails if there is one.
 # Usage: layout_includes_test.sh SOURCE_DIR
 set -u
@@ -35,17 +37,27 @@ done < <(includes runtime/common)
 
 while read -r file header; do
     case $header in
-        runtime/runtime.h | runtime/common/* | runtime/linux/* | runtime/x11/* | runtime/wayland/*) ;;
+        runtime/runtime.h | runtime/common/* | runtime/linux/* | runtime/posix/* | runtime/x11/* | runtime/wayland/*) ;;
         runtime/*) say "$file" "$header" "the Linux entry picks X11 or Wayland, nothing else" ;;
     esac
 done < <(includes runtime/linux)
 
+while read -r file header; do
+    case $header in
+        runtime/runtime.h | runtime/common/* | runtime/posix/*) ;;
+        runtime/*) say "$file" "$header" "the POSIX pieces depend on no binding" ;;
+    esac
+done < <(includes runtime/posix)
+
 for binding in runtime/*/; do
     binding=${binding%/}
-    [ "$binding" = runtime/common ] || [ "$binding" = runtime/linux ] && continue
+    case $binding in runtime/common | runtime/linux | runtime/posix) continue ;; esac
+    # The Linux bindings may use the POSIX pieces; no other binding runs on them.
+    shared=runtime/common
+    case $binding in runtime/x11 | runtime/wayland) shared=runtime/posix ;; esac
     while read -r file header; do
         case $header in
-            runtime/runtime.h | runtime/script.h | runtime/common/* | "$binding"/*) ;;
+            runtime/runtime.h | runtime/script.h | runtime/common/* | "$shared"/* | "$binding"/*) ;;
             runtime/*) say "$file" "$header" "no binding includes another" ;;
         esac
     done < <(includes "$binding")

@@ -3,24 +3,34 @@
 
 namespace kestro::rt {
 
-std::string quoted(std::string_view value) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    const std::string_view shown = value.substr(0, kQuotedBytes);
+std::string quoted_with(std::string_view text, bool (*plain)(unsigned char byte),
+                        void (*escape)(std::string& out, unsigned char byte)) {
     std::string out = "\"";
-    for (const char c : shown) {
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (byte >= 0x20 && byte < 0x7f) {
+        } else if (plain(byte)) {
             out += c;
         } else {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xf];
+            escape(out, byte);
         }
     }
-    out += '"';
+    return out + '"';
+}
+
+std::string quoted(std::string_view value) {
+    const std::string_view shown = value.substr(0, kQuotedBytes);
+    // Printable ASCII as it is, so no terminal control sequence reaches the screen.
+    const auto printable = [](unsigned char byte) { return byte >= 0x20 && byte < 0x7f; };
+    const auto hex = [](std::string& out, unsigned char byte) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xf];
+    };
+    std::string out = quoted_with(shown, printable, hex);
     if (shown.size() < value.size()) out += "... (" + std::to_string(value.size()) + " bytes)";
     return out;
 }

@@ -17,4 +17,10 @@ inline constexpr std::size_t kQuotedBytes = 80;
 
 std::string quoted(std::string_view value);
 
+// The shape `quoted` and a JSON string (recording.h) share: `text` between
+// double quotes, '"' and '\' behind a backslash, every byte that `plain`
+// refuses written by `escape`, and the rest as it is.
+std::string quoted_with(std::string_view text, bool (*plain)(unsigned char byte),
+                        void (*escape)(std::string& out, unsigned char byte));
+
 }  // namespace kestro::rt

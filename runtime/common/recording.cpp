@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <utility>
 
+#include "runtime/common/input.h"
+#include "runtime/common/names.h"
+#include "runtime/common/quoted.h"
+
 namespace kestro::rt {
 namespace {
 
@@ -24,35 +28,15 @@ const char* style_name(ShowStyle style) { return style == ShowStyle::modal ? "mo
 
 }  // namespace
 
-const char* end_cause_name(EndCause cause) {
-    switch (cause) {
-        case EndCause::key_down: return "key-down";
-        case EndCause::mouse_down: return "mouse-down";
-        case EndCause::mouse_move: return "mouse-move";
-        case EndCause::okay: return "okay";
-        case EndCause::other_copy: return "other-copy";
-        case EndCause::no_window: return "no-window";
-        case EndCause::time_limit: return "time-limit";
-    }
-    return "";
-}
-
 std::string json_string(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", byte);
-            out += buf;
-        } else {
-            out += c;   // other bytes as they are: a command line is the user's own text
-        }
-    }
-    return out + "\"";
+    // Control characters escaped, other bytes as they are: a command line is the user's own text.
+    const auto plain = [](unsigned char byte) { return byte >= 0x20; };
+    const auto control = [](std::string& out, unsigned char byte) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", byte);
+        out += buf;
+    };
+    return quoted_with(text, plain, control);
 }
 
 std::string json_number(double value) {
@@ -124,12 +108,15 @@ public:
     RecordingSink(RecordedPlatform& platform, EventSink& inner, int window)
         : platform_(platform), inner_(inner), window_(window) {}
 
-    void focus_gained() override { call("focus-gained", [&] { inner_.focus_gained(); }); }
-    void focus_lost() override { call("focus-lost", [&] { inner_.focus_lost(); }); }
-    void key_down() override { call("key-down", [&] { inner_.key_down(); }); }
-    void mouse_down() override { call("mouse-down", [&] { inner_.mouse_down(); }); }
-    void mouse_move() override { call("mouse-move", [&] { inner_.mouse_move(); }); }
-    void click(std::size_t element) override { call("click", [&] { inner_.click(element); }, element); }
+    // Each handler by the name of the input that calls it.
+    void focus_gained() override { call(event_name(InputKind::focus_gained), [&] { inner_.focus_gained(); }); }
+    void focus_lost() override { call(event_name(InputKind::focus_lost), [&] { inner_.focus_lost(); }); }
+    void key_down() override { call(event_name(InputKind::key_down), [&] { inner_.key_down(); }); }
+    void mouse_down() override { call(event_name(InputKind::button_down), [&] { inner_.mouse_down(); }); }
+    void mouse_move() override { call(event_name(InputKind::pointer_at), [&] { inner_.mouse_move(); }); }
+    void click(std::size_t element) override {
+        call(event_name(InputKind::click), [&] { inner_.click(element); }, element);
+    }
     void tick(std::size_t element) override { call("tick", [&] { inner_.tick(element); }, element); }
     // The readings it is offered are in the clock records already.
     void resume_script(double now) override {
@@ -277,9 +264,9 @@ void Recorder::note_screen(int scale, const std::vector<PixelRect>& monitors) {
 
 void Recorder::ending(EndCause cause) {
     if (ended_) return;
-    if (!program_ending_) return stop(end_cause_name(cause));
+    if (!program_ending_) return stop(end_name(cause));
     ended_ = true;
-    write(std::string("{\"end\":\"") + end_cause_name(cause) + "\"}");
+    write(std::string("{\"end\":\"") + end_name(cause) + "\"}");
 }
 
 void Recorder::stop(std::string_view why) {

@@ -32,8 +32,8 @@ public:
     virtual void write(const std::string& line) = 0;
 };
 
-// The record formats shared by the writer and the replay's reader.
-const char* end_cause_name(EndCause cause);
+// The record formats shared by the writer and the replay's reader; events and
+// ends go by the names of names.h.
 std::string json_string(std::string_view text);
 // The shortest decimal that reads back as the same value.
 std::string json_number(double value);

@@ -2,9 +2,11 @@
 #include "runtime/common/sim_options.h"
 
 #include <charconv>
+#include <span>
 
+#include "runtime/common/command_line.h"
+#include "runtime/common/names.h"
 #include "runtime/common/quoted.h"
-#include "runtime/common/trace.h"
 
 namespace kestro::sim {
 namespace {
@@ -20,18 +22,9 @@ std::optional<int> parse_pixels(std::string_view text) {
     return v;
 }
 
-constexpr EventKind kEvents[] = {EventKind::focus_lost, EventKind::focus_gained, EventKind::key_down,
-                                 EventKind::button_down,  EventKind::pointer_at,   EventKind::click};
-
-std::optional<EventKind> parse_event(std::string_view name) {
-    for (EventKind k : kEvents)
-        if (name == event_name(k)) return k;
-    return std::nullopt;
-}
-
 std::string event_names() {
     std::string names;
-    for (EventKind k : kEvents) names += (names.empty() ? "" : ", ") + std::string(event_name(k));
+    for (EventKind k : rt::kInputKinds) names += (names.empty() ? "" : ", ") + std::string(rt::event_name(k));
     return names;
 }
 
@@ -97,7 +90,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             if (!v) return out;
             const auto colon = v->find(':');
             auto us = colon == std::string::npos ? std::nullopt : parse_seconds(v->substr(0, colon));
-            auto kind = colon == std::string::npos ? std::nullopt : parse_event(v->substr(colon + 1));
+            auto kind = colon == std::string::npos ? std::nullopt : rt::event_named(v->substr(colon + 1));
             if (!us || !kind)
                 return fail("--at wants T:EVENT, EVENT one of " + event_names());
             out.options.events.push_back({*us, *kind});
@@ -105,8 +98,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             return fail("unknown option " + rt::quoted(a));
         }
     }
-    for (std::size_t first = i; i < args.size(); ++i)
-        out.options.command_line += (i > first ? " " : "") + args[i];
+    out.options.command_line = rt::joined_arguments(std::span(args).subspan(i));
     return out;
 }
 

@@ -14,31 +14,6 @@ std::string or_null(const std::optional<T>& v) {
 
 }  // namespace
 
-const char* event_name(rt::InputKind kind) {
-    switch (kind) {
-        case rt::InputKind::focus_lost: return "focus-lost";
-        case rt::InputKind::focus_gained: return "focus-gained";
-        case rt::InputKind::key_down: return "key-down";
-        case rt::InputKind::button_down: return "mouse-down";
-        case rt::InputKind::pointer_at: return "mouse-move";
-        case rt::InputKind::click: return "click";
-    }
-    return "";
-}
-
-const char* end_name(rt::EndCause cause) {
-    switch (cause) {
-        case rt::EndCause::key_down: return "key-down";
-        case rt::EndCause::mouse_down: return "mouse-down";
-        case rt::EndCause::mouse_move: return "mouse-move";
-        case rt::EndCause::okay: return "okay";
-        case rt::EndCause::other_copy: return "other-copy";
-        case rt::EndCause::no_window: return "no-window";
-        case rt::EndCause::time_limit: return "time-limit";
-    }
-    return "";
-}
-
 std::string format_seconds(std::int64_t us) {
     // Built front to back only: prepending the sign to a temporary made g++ 12
     // see an overlapping copy that cannot happen (-Wrestrict in Release).

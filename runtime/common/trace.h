@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The trace: JSON Lines on a stream, one record a line, numbers in twips and
 // seconds. A state record is written whenever what the saver window shows (the
-// stage sprite's rectangle and picture, the banner) has changed. It reads only
+// stage sprite's rectangle and picture, the banner) has changed; events and
+// ends go by the names of names.h. It reads only
 // the loaded window's core, so any binding can write it: the simulator does,
 // and the web page on its real clock.
 #pragma once
@@ -16,11 +17,6 @@
 #include "runtime/runtime.h"
 
 namespace kestro::sim {
-
-// The names the trace gives events (kestro-sim's --at takes the same) and the
-// program's ends.
-const char* event_name(rt::InputKind kind);
-const char* end_name(rt::EndCause cause);
 
 class Trace {
 public:

@@ -25,8 +25,8 @@
 
 #include "runtime/linux/backend_choice.h"
 #include "runtime/linux/kestro_usage.h"
-#include "runtime/x11/end_signals.h"
-#include "runtime/x11/locks/single_copy.h"
+#include "runtime/posix/end_signals.h"
+#include "runtime/posix/locks/single_copy.h"
 #include "runtime/x11/x11_platform.h"
 #if KESTRO_WAYLAND
 #include "runtime/common/program_module.h"
@@ -45,7 +45,7 @@ void say(const std::string& line) { std::fprintf(stderr, "%s: %s\n", program_inv
 // The saver on Wayland, when kestro /s should run there and can: returns
 // only when it is to run on X11. The binding is a module (saver_module.h),
 // loaded only to ask the compositor, and given back when none answers.
-void run_saver_on_wayland_if_wanted(const std::vector<std::string>& args, kestro::x11::SingleCopy& lock) {
+void run_saver_on_wayland_if_wanted(const std::vector<std::string>& args, kestro::posix::SingleCopy& lock) {
     std::string error;
     const auto forced = kestro::entry::forced_backend(std::getenv("KESTRO_BACKEND"), error);
     if (!error.empty()) end_saying(error);
@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
         std::fputs(kestro::entry::kKestroUsage, stdout);
         return 0;
     }
-    kestro::x11::default_end_signals();
-    kestro::x11::SingleCopy lock(kestro::x11::LockPlaces::from_environment());
+    kestro::posix::default_end_signals();
+    kestro::posix::SingleCopy lock(kestro::posix::LockPlaces::from_environment());
     if (args == std::vector<std::string>{"/s"}) run_saver_on_wayland_if_wanted(args, lock);
     if (args == std::vector<std::string>{"/c"}) {
         const std::string no_x = kestro::entry::dialog_without_x(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));

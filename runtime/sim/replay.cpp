@@ -7,6 +7,7 @@
 #include "runtime/common/input.h"
 #include "runtime/common/loaded_window.h"
 #include "runtime/common/loop_platform.h"
+#include "runtime/common/names.h"
 #include "runtime/common/pixels.h"
 
 namespace kestro::sim {
@@ -75,11 +76,6 @@ public:
         record_to(std::move(comparison), binding ? *binding : "");
     }
 
-    void run() {
-        const auto program = rt::make_program(program_platform());
-        rt::run_main(*program, program_platform());
-        run_loop();
-    }
     const Comparison& lines() const { return *lines_; }
 
     std::string command_line() const override {
@@ -131,14 +127,9 @@ private:
         return lines_->clock() + (r ? r->integer("clock").value_or(0) : 0);
     }
     void pump() override { deliver_events(); }
-    void handled() override {}
     void draw() override {}
     void sleep() override {}
 
-    [[noreturn]] void run_loop() {
-        loop_.run_until([] { return false; });   // the recording ends the run, one way or another
-        std::abort();
-    }
     // Delivers the recorded events that come next, as the binding did, and
     // the stop, if that comes next. A tick is no event a binding delivers:
     // the loop runs the ticks.
@@ -175,14 +166,12 @@ std::unique_ptr<rt::Form> ReplayPlatform::load_window(const rt::WindowLayout& la
     return window;
 }
 
+// A click names its push button; a tick is no input.
 std::optional<rt::Input> input_named(const std::string& name, std::optional<std::int64_t> element) {
-    using rt::InputKind;
-    if (name == "focus-gained") return rt::Input(InputKind::focus_gained);
-    if (name == "focus-lost") return rt::Input(InputKind::focus_lost);
-    if (name == "key-down") return rt::Input(InputKind::key_down);
-    if (name == "mouse-down") return rt::Input(InputKind::button_down);
-    if (name == "mouse-move") return rt::Input(InputKind::pointer_at);
-    if (name == "click" && element && *element >= 0) return rt::Input::clicked(std::size_t(*element));
+    const auto kind = rt::event_named(name);
+    if (!kind) return std::nullopt;
+    if (*kind != rt::InputKind::click) return rt::Input(*kind);
+    if (element && *element >= 0) return rt::Input::clicked(std::size_t(*element));
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "runtime/common/names.h"
 #include "runtime/common/pixels.h"
 #include "runtime/common/trace.h"
 #include "runtime/sim/sim_window.h"
@@ -78,7 +79,7 @@ void SimPlatform::show_window(rt::Form& window, rt::ShowStyle style) {
 
 void SimPlatform::end_program(rt::EndCause cause) {
     if (trace_) {
-        trace_->end(now_us_, end_name(cause));
+        trace_->end(now_us_, rt::end_name(cause));
         check_trace();
     }
 #if __cpp_exceptions
@@ -97,15 +98,10 @@ void SimPlatform::check_trace() const {
 #endif
 }
 
-void SimPlatform::run_loop() {
-    loop_.run_until([] { return false; });   // the program ends from inside, or at the time limit
-    std::abort();
-}
-
 void SimPlatform::deliver(rt::Input input) {
     if (input.kind == EventKind::pointer_at) input.x = ++pointer_x_;
     input_.route(input, [this](const rt::Input& heard) {
-        if (trace_) trace_->event(now_us_, event_name(heard.kind));
+        if (trace_) trace_->event(now_us_, rt::event_name(heard.kind));
     });
 }
 

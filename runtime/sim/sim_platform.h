@@ -39,7 +39,7 @@ public:
     SimPlatform(Options options, std::ostream* trace);
     ~SimPlatform() override;
 
-    // Runs the program from Main to its end, and says why it ended.
+    // Runs `program` from Main to its end, and says why it ended.
     rt::EndCause run(rt::Program& program);
 
     // Called twice a pass, as the trace is noted, for observers such as preview renderers.
@@ -64,7 +64,6 @@ private:
 
     // Traces what changed, and tells the observer.
     void note();
-    [[noreturn]] void run_loop();
     void deliver(rt::Input input);
     void check_trace() const;
 

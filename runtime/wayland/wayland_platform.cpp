@@ -2,7 +2,6 @@
 #include "runtime/wayland/wayland_platform.h"
 
 #include <poll.h>
-#include <sys/prctl.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -16,30 +15,15 @@
 
 namespace kestro::wl {
 
-// Nanoseconds; a tick within 1 ms of a step's end shares its wake-up.
-WaylandPlatform::WaylandPlatform(std::vector<std::string> args, rt::CopyRule& copies,
+WaylandPlatform::WaylandPlatform(const std::vector<std::string>& args, rt::CopyRule& copies,
                                  std::unique_ptr<Connection> connection)
-    : rt::LoopPlatform(1'000'000'000, 1'000'000), args_(std::move(args)), copies_(copies),
-      connection_(std::move(connection)) {
+    : posix::PosixPlatform(args, copies, "wayland"), connection_(std::move(connection)) {
     connection_->listen(this, this);
-    record_from_environment("wayland");
-    // Linux lets a sleep end up to the thread's timer slack after its deadline,
-    // and every late wake-up lengthens a step; 1 ns is the least it takes.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
 WaylandPlatform::~WaylandPlatform() {
     surfaces_.clear();
     connection_->listen(nullptr, nullptr);
-}
-
-std::string WaylandPlatform::command_line() const {
-    std::string joined;
-    for (const std::string& a : args_) {
-        if (&a != &args_.front()) joined += ' ';
-        joined += a;
-    }
-    return joined;
 }
 
 const Output& WaylandPlatform::primary() const {
@@ -74,7 +58,7 @@ rt::ScreenSize WaylandPlatform::screen_size() const {
 }
 
 std::unique_ptr<rt::Form> WaylandPlatform::load_window(const rt::WindowLayout& layout, rt::EventSink& sink) {
-    copies_.join();   // a copy with a window counts for the copies after it
+    join_copies();
     auto window = std::make_unique<WaylandWindow>(loop_, layout, sink, expected_screen(primary()));
     saver_ = window.get();
     return window;
@@ -90,17 +74,6 @@ void WaylandPlatform::show_window(rt::Form& window, rt::ShowStyle style) {
     focused_ = true;
     rt::call_handler(*saver_, rt::Input(rt::InputKind::focus_gained));
     if (style == rt::ShowStyle::modal) run_loop();
-}
-
-void WaylandPlatform::run() {
-    const auto program = rt::make_program(program_platform());
-    rt::run_main(*program, program_platform());
-    run_loop();
-}
-
-void WaylandPlatform::run_loop() {
-    loop_.run_until([] { return false; });   // the program ends from inside
-    end_program(rt::EndCause::no_window);
 }
 
 void WaylandPlatform::end_program(rt::EndCause cause) {
@@ -239,13 +212,8 @@ void WaylandPlatform::sleep() {
     std::optional<rt::Counts> deadline = armed_;
     for (const auto& seat : connection_->seats())
         if (const auto r = seat->next_repeat(); r && (!deadline || *r < *deadline)) deadline = r;
-    std::optional<timespec> timeout;
-    if (deadline) {
-        const rt::Counts left = std::max<rt::Counts>(0, *deadline - steady_ns());
-        timeout = timespec{time_t(left / 1'000'000'000), long(left % 1'000'000'000)};
-    }
     pollfd connection{wl_display_get_fd(display), short(POLLIN | (sending ? POLLOUT : 0)), 0};
-    const int ready = ppoll(&connection, 1, timeout ? &*timeout : nullptr, nullptr);
+    const int ready = wait(connection, deadline);
     if (ready > 0 && (connection.revents & (POLLIN | POLLERR | POLLHUP))) {
         if (wl_display_read_events(display) < 0) lost();
     } else {

@@ -34,7 +34,7 @@
 
 #include "runtime/common/copy_rule.h"
 #include "runtime/common/input.h"
-#include "runtime/common/loop_platform.h"
+#include "runtime/posix/posix_platform.h"
 #include "runtime/runtime.h"
 #include "runtime/wayland/output_surface.h"
 #include "runtime/wayland/seat_input.h"
@@ -44,21 +44,16 @@ namespace kestro::wl {
 
 class WaylandWindow;
 
-class WaylandPlatform final : public rt::LoopPlatform, private ConnectionListener, private InputTarget {
+class WaylandPlatform final : public posix::PosixPlatform, private ConnectionListener, private InputTarget {
 public:
     // `args`: the arguments after the program name; `connection`: an open one.
-    WaylandPlatform(std::vector<std::string> args, rt::CopyRule& copies, std::unique_ptr<Connection> connection);
+    WaylandPlatform(const std::vector<std::string>& args, rt::CopyRule& copies, std::unique_ptr<Connection> connection);
     ~WaylandPlatform() override;
 
-    std::string command_line() const override;
-    bool other_copy_running() override { return copies_.other_copy(); }
     rt::ScreenSize screen_size() const override;
     std::unique_ptr<rt::Form> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
     void show_window(rt::Form& window, rt::ShowStyle style) override;
     [[noreturn]] void end_program(rt::EndCause cause) override;
-
-    // Makes the program and runs Main, then the loop for as long as it lives.
-    [[noreturn]] void run();
 
 private:
     // The first output the compositor described; waits for one if there is none yet.
@@ -70,7 +65,6 @@ private:
     // For a recording: the saver's scale and the outputs.
     void note_outputs();
     OutputSurface* saver_surface() const;
-    [[noreturn]] void run_loop();
     [[noreturn]] void lost() const;
     static void closed(void* platform);
 
@@ -83,15 +77,11 @@ private:
     void input(const rt::Input& input) override;
 
     // rt::LoopHost
-    rt::Counts now() const override { return steady_ns(); }
     void pump() override;
-    void handled() override {}
     void draw() override;
     void sleep() override;
     void follow_focus();
 
-    std::vector<std::string> args_;
-    rt::CopyRule& copies_;
     std::unique_ptr<Connection> connection_;
     WaylandWindow* saver_ = nullptr;
     bool shown_ = false;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "runtime/common/assets.h"
+#include "runtime/common/names.h"
 #include "runtime/common/pixels.h"
 #include "runtime/common/trace.h"
 #include "runtime/web/host_imports.h"
@@ -75,8 +76,8 @@ void WebPlatform::show_window(rt::Form& window, rt::ShowStyle style) {
 
 void WebPlatform::end_program(rt::EndCause cause) {
     ending(cause);
-    if (trace_) trace_->end(trace_time(), sim::end_name(cause));
-    const std::string_view name = sim::end_name(cause);
+    if (trace_) trace_->end(trace_time(), rt::end_name(cause));
+    const std::string_view name = rt::end_name(cause);
     kestro_host_ended(name.data(), name.size());
     std::_Exit(0);
 }
@@ -85,7 +86,7 @@ rt::Counts WebPlatform::now() const { return rt::Counts(std::llround(kestro_host
 
 void WebPlatform::deliver(const rt::Input& input) {
     input_.route(input, [this](const rt::Input& heard) {
-        if (trace_) trace_->event(trace_time(), sim::event_name(heard.kind));
+        if (trace_) trace_->event(trace_time(), rt::event_name(heard.kind));
     });
 }
 

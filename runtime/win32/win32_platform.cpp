@@ -86,16 +86,9 @@ void Win32Platform::end_program(rt::EndCause cause) {
     ExitProcess(0);
 }
 
-void Win32Platform::run() {
-    const auto program = rt::make_program(program_platform());
-    rt::run_main(*program, program_platform());
-    loop_.run_until([this] { return !any_open(); });
-    end_program(rt::EndCause::no_window);
-}
-
-bool Win32Platform::any_open() const {
+bool Win32Platform::windows_closed() const {
     const auto& windows = loop_.windows();
-    return std::any_of(windows.begin(), windows.end(), [](rt::LoopWindow* w) { return w->open(); });
+    return std::none_of(windows.begin(), windows.end(), [](rt::LoopWindow* w) { return w->open(); });
 }
 
 void Win32Platform::pump() {

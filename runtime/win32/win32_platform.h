@@ -40,10 +40,6 @@ public:
     Win32Platform(const Win32Platform&) = delete;
     Win32Platform& operator=(const Win32Platform&) = delete;
 
-    // Makes the program and runs Main, then dispatches while any window is
-    // open; ends the program when none is.
-    [[noreturn]] void run();
-
     HINSTANCE instance() const { return instance_; }
 
     std::string command_line() const override;
@@ -66,12 +62,13 @@ private:
     // rt::LoopHost
     rt::Counts now() const override;
     void pump() override;
-    void handled() override {}
     void draw() override;
     void arm(std::optional<rt::Counts> deadline) override;
     void sleep() override;
 
-    bool any_open() const;
+    // Windows closes windows by itself (Alt+F4, the system menu): once none
+    // is open, the program ends.
+    bool windows_closed() const override;
     // Covers the other monitors while `saver` shows.
     void cover_other_monitors(Win32Window& saver);
 

@@ -4,11 +4,8 @@
 #include <X11/Xlib.h>
 
 #include <poll.h>
-#include <sys/prctl.h>
 
-#include <algorithm>
 #include <cerrno>   // program_invocation_short_name
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,17 +28,9 @@ SaverPlace::SaverPlace(std::unique_ptr<LentWindow> lent_window, std::optional<Ow
 SaverPlace::SaverPlace(SaverPlace&&) noexcept = default;
 SaverPlace::~SaverPlace() = default;
 
-// Nanoseconds; a tick within 1 ms of a step's end shares its wake-up.
-X11Platform::X11Platform(std::vector<std::string> args, CopyRule& copies, SaverPlace place)
-    : rt::LoopPlatform(1'000'000'000, 1'000'000), args_(std::move(args)), copies_(copies), lent_(std::move(place.lent)),
-      own_window_(std::move(place.own_window)) {
+X11Platform::X11Platform(const std::vector<std::string>& args, rt::CopyRule& copies, SaverPlace place)
+    : posix::PosixPlatform(args, copies, "x11"), lent_(std::move(place.lent)), own_window_(std::move(place.own_window)) {
     if (lent_) display_ = lent_->display();
-    // Linux lets a sleep end up to the thread's timer slack (50 µs by default,
-    // more under some schedulers and in containers) after its deadline, and a
-    // step's wait counts from its start, so every late wake-up lengthens the
-    // step. 1 ns is the least it takes (0 would restore the default).
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    record_from_environment("x11");
 }
 
 X11Platform::~X11Platform() = default;
@@ -62,17 +51,6 @@ const std::vector<rt::PixelRect>& X11Platform::monitors() const {
     }
     return monitors_;
 }
-
-std::string X11Platform::command_line() const {
-    std::string joined;
-    for (const std::string& a : args_) {
-        if (&a != &args_.front()) joined += ' ';
-        joined += a;
-    }
-    return joined;
-}
-
-bool X11Platform::other_copy_running() { return copies_.other_copy(); }
 
 rt::ScreenSize X11Platform::screen_size() const {
     const PixelRect device = saver_screen();
@@ -104,7 +82,7 @@ std::unique_ptr<rt::Form> X11Platform::load_window(const rt::WindowLayout& layou
     Display* d = display();
     if (own_window_) end_on_any_x_error();   // a hack says what went wrong in X
     loaded_window_ = true;
-    copies_.join();   // a copy with a window counts for the copies after it
+    join_copies();
     if (lent_) return std::make_unique<HostedWindow>(*lent_, loop_, layout, sink, display_scale());
     const auto closed = [](void* platform) { static_cast<X11Platform*>(platform)->end_program(rt::EndCause::no_window); };
     if (DialogWindow::has_widgets(layout)) {
@@ -159,27 +137,11 @@ bool X11Platform::dispatch_for_toolkit(XEvent& event, void* platform) {
     return static_cast<X11Platform*>(platform)->dispatch(event);
 }
 
-rt::Counts X11Platform::now() const {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 void X11Platform::end_program(rt::EndCause cause) {
     ending(cause);
     if (cause == rt::EndCause::no_window && !loaded_window_ && !nothing_opens_.empty())
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, nothing_opens_.c_str());
     std::_Exit(0);
-}
-
-void X11Platform::run() {
-    const auto program = rt::make_program(program_platform());
-    rt::run_main(*program, program_platform());
-    run_loop();
-}
-
-void X11Platform::run_loop() {
-    loop_.run_until([] { return false; });   // the program ends from inside
-    end_program(rt::EndCause::no_window);
 }
 
 // Only what Xlib holds already: asking for more would read the connection
@@ -206,15 +168,13 @@ void X11Platform::draw() {
 // the connection for events (it must, as writing may have taken some off it),
 // and at a step that read finds nothing, so one a wake-up is enough.
 void X11Platform::sleep() {
-    std::optional<rt::Counts> left;
-    if (armed_) left = std::max<rt::Counts>(0, *armed_ - now());
     if (toolkit_) {
-        toolkit_->wait(left ? loop_.seconds(*left) : -1.0);
+        toolkit_->wait(armed_ ? loop_.seconds(left_until(*armed_)) : -1.0);
         return;
     }
     // Nothing to watch and no deadline: nothing can ever happen again, and
-    // ppoll would wait for ever.
-    if (!display_ && !left) end_program(rt::EndCause::no_window);
+    // the wait would last for ever.
+    if (!display_ && !armed_) end_program(rt::EndCause::no_window);
     pollfd connection{-1, POLLIN, 0};
     if (display_) {
         XFlush(display_);
@@ -223,10 +183,7 @@ void X11Platform::sleep() {
         if (XQLength(display_)) return;
         connection.fd = ConnectionNumber(display_);
     }
-    std::optional<timespec> timeout;
-    if (left) timeout = timespec{time_t(*left / 1'000'000'000), long(*left % 1'000'000'000)};
-    if (ppoll(&connection, 1, timeout ? &*timeout : nullptr, nullptr) > 0)
-        XEventsQueued(display_, QueuedAfterReading);   // read what came, for the next pump
+    if (wait(connection, armed_) > 0) XEventsQueued(display_, QueuedAfterReading);   // read what came, for the next pump
 }
 
 }  // namespace kestro::x11

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The X11 binding's platform: the command line, the single-copy answer, the
-// screen, windows, the clock (steady_clock, in nanoseconds), the fixed random
-// sequence, and the loop host that the common event loop drives, on one Xlib
-// connection.
+// The X11 binding's platform: the screen, windows, and the loop host that the
+// common event loop drives, on one Xlib connection; the command line, the
+// copy rule and the clock are the Linux bindings' (posix_platform.h).
 //
 // The pump handles the events that Xlib already holds, without reading the
 // connection; the sleep flushes, then polls the connection until the armed
@@ -36,10 +35,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/common/loop_platform.h"
+#include "runtime/common/copy_rule.h"
 #include "runtime/common/pixels.h"
+#include "runtime/posix/posix_platform.h"
 #include "runtime/runtime.h"
-#include "runtime/x11/locks/single_copy.h"
 #include "runtime/x11/windows/own_window.h"
 
 // Xlib's, without its header.
@@ -66,22 +65,18 @@ struct SaverPlace {
     std::optional<OwnWindow> own_window;   // a normal window of its own
 };
 
-class X11Platform final : public rt::LoopPlatform {
+class X11Platform final : public posix::PosixPlatform {
 public:
     // `args`: the arguments after the program name. The copy joins `copies`
     // when it asks about other copies or loads a window, not before.
-    X11Platform(std::vector<std::string> args, CopyRule& copies, SaverPlace place = SaverPlace());
+    X11Platform(const std::vector<std::string>& args, rt::CopyRule& copies, SaverPlace place = SaverPlace());
     ~X11Platform();
 
-    std::string command_line() const override;
-    bool other_copy_running() override;
     rt::ScreenSize screen_size() const override;
     std::unique_ptr<rt::Form> load_window(const rt::WindowLayout& layout, rt::EventSink& sink) override;
     void show_window(rt::Form& window, rt::ShowStyle style) override;
     [[noreturn]] void end_program(rt::EndCause cause) override;
 
-    // Makes the program and runs Main, then the loop for as long as the program lives.
-    [[noreturn]] void run();
     // `line` goes to standard error, after the program's name, when the
     // program ends having opened no window and asked for none.
     void say_when_nothing_opens(std::string line) { nothing_opens_ = std::move(line); }
@@ -105,15 +100,10 @@ private:
     static bool dispatch_for_toolkit(union _XEvent& event, void* platform);
 
     // rt::LoopHost
-    rt::Counts now() const override;
     void pump() override;
-    void handled() override {}
     void draw() override;
     void sleep() override;
-    [[noreturn]] void run_loop();
 
-    std::vector<std::string> args_;
-    CopyRule& copies_;
     std::unique_ptr<LentWindow> lent_;
     std::optional<OwnWindow> own_window_;
     mutable _XDisplay* display_ = nullptr;   // opened on first use

@@ -16,9 +16,9 @@
 #include <functional>
 #include <sstream>
 
-#include "runtime/x11/locks/single_copy.h"
+#include "runtime/posix/locks/single_copy.h"
 
-namespace kestro::x11 {
+namespace kestro::posix {
 namespace {
 
 namespace fs = std::filesystem;
@@ -260,4 +260,4 @@ TEST_F(SingleCopyTest, WithoutAnyPlaceEachCopyRunsAndSaysSoOnce) {
 }
 
 }  // namespace
-}  // namespace kestro::x11
+}  // namespace kestro::posix

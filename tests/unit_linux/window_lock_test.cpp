@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/x11/locks/single_copy.h"
-#include "runtime/x11/locks/window_lock.h"
+#include "runtime/posix/locks/single_copy.h"
+#include "runtime/posix/locks/window_lock.h"
 
-namespace kestro::x11 {
+namespace kestro::posix {
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,4 +85,4 @@ TEST(WindowLock, NoSymbolicLinkIsFollowed) {
 }
 
 }  // namespace
-}  // namespace kestro::x11
+}  // namespace kestro::posix

@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "runtime/common/quoted.h"
-#include "runtime/x11/end_signals.h"
+#include "runtime/posix/end_signals.h"
+#include "runtime/posix/locks/window_lock.h"
 #include "runtime/x11/x11_platform.h"
 #include "runtime/x11/hack/hosted_window.h"
 #include "runtime/x11/hack/hack_options.h"
-#include "runtime/x11/locks/window_lock.h"
 #include "runtime/x11/xlib/x_errors.h"
 #include "runtime/x11/xlib/x_server_name.h"
 
@@ -50,7 +50,7 @@ std::optional<unsigned long> target_window(const HackOptions& o) {
 }
 
 // A hack in a window of its own is alone there.
-class Alone final : public x11::CopyRule {
+class Alone final : public rt::CopyRule {
 public:
     bool other_copy() override { return false; }
     void join() override {}
@@ -59,7 +59,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    x11::default_end_signals();
+    posix::default_end_signals();
     const HackOptions options = x11::parse_hack_options(std::vector<std::string>(argv + 1, argv + argc));
     if (options.answer != HackOptions::Answer::none) {
         std::fputs(options.answer == HackOptions::Answer::help ? x11::kHackUsage : "kestro " KESTRO_PROJECT_VERSION "\n",
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     auto lent = x11::LentWindow::open(target_window(options));
     // The lock is the server's, however the display was spelt.
     const std::string display = lent->display_name();
-    x11::WindowLock lock(x11::LockPlaces::from_environment(), x11::x_server_name(display).value_or(display),
+    posix::WindowLock lock(posix::LockPlaces::from_environment(), x11::x_server_name(display).value_or(display),
                           lent->id());
     x11::X11Platform platform(saver, lock, {std::move(lent), std::nullopt});
     platform.run();

@@ -39,7 +39,7 @@ public:
         : window_(window), scale_(scale), close_(close), close_data_(close_data) {
         const rt::WindowLayout& l = window.layout();
         if (icon) icon_ = std::make_unique<OwnedImage>(*icon);
-        native_ = std::make_unique<LayoutWindow>(area.x, area.y, area.w, area.h, scale, window.sink(), scene);
+        native_ = std::make_unique<LayoutWindow>(area.x, area.y, area.w, area.h, scale, window, scene);
         native_->color(to_fl_color(l.back));
         if (!l.border_and_title) native_->set_override();   // no frame, placed exactly, above managed windows
         if (!l.title.empty()) native_->copy_label(l.title.c_str());

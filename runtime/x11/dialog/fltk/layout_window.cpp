@@ -18,8 +18,8 @@ bool input_without_handler(int event) {
 
 }  // namespace
 
-LayoutWindow::LayoutWindow(int x, int y, int w, int h, int scale, rt::EventSink& sink, rt::SpriteScene& scene)
-    : Fl_Window(x, y, w, h), sink_(sink), scene_(scene), scale_(scale) {}
+LayoutWindow::LayoutWindow(int x, int y, int w, int h, int scale, rt::LoadedWindow& loaded, rt::SpriteScene& scene)
+    : Fl_Window(x, y, w, h), loaded_(loaded), scene_(scene), scale_(scale) {}
 
 void LayoutWindow::show() {
     Fl_Window::show();
@@ -34,7 +34,7 @@ void LayoutWindow::show() {
     unsigned buttons = 0;
     // The place is given even when the pointer is on another screen.
     XQueryPointer(fl_display, fl_xid(this), &root, &child, &root_x, &root_y, &window_x, &window_y, &buttons);
-    pointer_.moved_to(root_x, root_y);
+    loaded_.pointer_seen(root_x, root_y);
 }
 
 // Widgets see an event first; what none of them uses reaches the window's own
@@ -66,18 +66,16 @@ void LayoutWindow::deliver(int event, bool used) {
             focus(false);
             break;
         case FL_KEYBOARD:   // each key-down, auto-repeated ones included
-            if (!used) rt::call_handler(sink_, rt::Input(rt::InputKind::key_down));
+            if (!used) rt::report(loaded_, rt::Input(rt::InputKind::key_down));
             break;
         case FL_PUSH:
-            if (!used) rt::call_handler(sink_, rt::Input(rt::InputKind::button_down));
+            if (!used) rt::report(loaded_, rt::Input(rt::InputKind::button_down));
             break;
-        default: {   // FL_MOVE, FL_DRAG
+        default:   // FL_MOVE, FL_DRAG
             // FLTK gathers the motion events it reads at once into one FL_MOVE,
             // sent after the others; its position is that of the last of them.
-            const int x = Fl::event_x_root(), y = Fl::event_y_root();
-            if (pointer_.moved_to(x, y)) rt::call_handler(sink_, rt::Input(rt::InputKind::pointer_at, x, y));
+            rt::report(loaded_, rt::Input(rt::InputKind::pointer_at, Fl::event_x_root(), Fl::event_y_root()));
             break;
-        }
     }
 }
 
@@ -86,7 +84,7 @@ void LayoutWindow::focus(bool gained) {
     // program hears of changes only.
     if (gained == focused_) return;
     focused_ = gained;
-    rt::call_handler(sink_, rt::Input(gained ? rt::InputKind::focus_gained : rt::InputKind::focus_lost));
+    rt::report(loaded_, rt::Input(gained ? rt::InputKind::focus_gained : rt::InputKind::focus_lost));
 }
 
 void LayoutWindow::draw_changes() {

@@ -16,14 +16,14 @@
 
 #include <string>
 
-#include "runtime/x11/locks/single_copy.h"
+#include "runtime/posix/locks/single_copy.h"
 
-namespace kestro::x11 {
+namespace kestro::posix {
 
 class WindowLock final : public CopyRule {
 public:
     // Takes the lock of `window` on the X server `server` (its name as
-    // x_server_name.h gives it), in the first of `places` that can hold it.
+    // runtime/x11/xlib/x_server_name.h gives it), in the first of `places` that can hold it.
     WindowLock(const LockPlaces& places, const std::string& server, unsigned long window);
     ~WindowLock();
     WindowLock(const WindowLock&) = delete;
@@ -49,4 +49,4 @@ private:
 // longer than a file name may be is made from a hash of the server's name.
 std::string window_lock_file(const std::string& server);
 
-}  // namespace kestro::x11
+}  // namespace kestro::posix

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "runtime/x11/end_signals.h"
+#include "runtime/posix/end_signals.h"
 
 #include <csignal>
 #include <initializer_list>
 
-namespace kestro::x11 {
+namespace kestro::posix {
 
 void default_end_signals() {
     sigset_t set;
@@ -16,4 +16,4 @@ void default_end_signals() {
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-}  // namespace kestro::x11
+}  // namespace kestro::posix

@@ -25,7 +25,7 @@
 
 #include "runtime/common/copy_rule.h"
 
-namespace kestro::x11 {
+namespace kestro::posix {
 
 using rt::CopyRule;   // runtime/common/copy_rule.h
 
@@ -81,4 +81,4 @@ void say_no_lock_place(const char* unnoticed);
 // window); -1 where it cannot.
 int open_private_lock_file(int dir_fd, const std::string& name);
 
-}  // namespace kestro::x11
+}  // namespace kestro::posix

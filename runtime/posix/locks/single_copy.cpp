@@ -11,7 +11,7 @@
 // (fstat), so nothing can be swapped between the check and the use. A
 // kestro-UID folder of ours whose mode is not 0700 (made under a tight umask,
 // or changed since) is set back to 0700 through that descriptor.
-#include "runtime/x11/locks/single_copy.h"
+#include "runtime/posix/locks/single_copy.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,7 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kestro::x11 {
+namespace kestro::posix {
 namespace {
 
 // A descriptor, closed at the end of its scope.
@@ -187,4 +187,4 @@ std::optional<bool> SingleCopy::take(int dir_fd) {
     return asked == EWOULDBLOCK;
 }   // closing the gate opens it
 
-}  // namespace kestro::x11
+}  // namespace kestro::posix

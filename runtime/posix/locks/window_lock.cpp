@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "runtime/x11/locks/window_lock.h"
+#include "runtime/posix/locks/window_lock.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,9 +10,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "runtime/x11/locks/single_copy.h"
+#include "runtime/posix/locks/single_copy.h"
 
-namespace kestro::x11 {
+namespace kestro::posix {
 namespace {
 
 constexpr const char* kPrefix = "kestro-windows-";
@@ -73,4 +73,4 @@ WindowLock::~WindowLock() {
     if (fd_ >= 0) close(fd_);
 }
 
-}  // namespace kestro::x11
+}  // namespace kestro::posix
