@@ -87,6 +87,11 @@ std::vector<std::uint8_t> inflate(const EmbeddedAsset& asset) {
     return file;
 }
 
+Pixels decode(const EmbeddedAsset& asset) {
+    if (!asset.deflated) return decode_file(asset.name, asset.stored);
+    return decode_file(asset.name, inflate(asset));   // the inflated file goes as soon as it is decoded
+}
+
 }  // namespace
 
 const EmbeddedAsset* find_asset(std::string_view name) {
@@ -108,11 +113,7 @@ std::vector<std::uint8_t> asset_file(std::string_view name) {
     return {asset->stored.begin(), asset->stored.end()};
 }
 
-Pixels decode_asset(std::string_view name) {
-    const EmbeddedAsset& asset = asset_named(name);
-    if (!asset.deflated) return decode_file(name, asset.stored);
-    return decode_file(name, inflate(asset));   // the inflated file goes as soon as it is decoded
-}
+Pixels decode_asset(std::string_view name) { return decode(asset_named(name)); }
 
 Coverage coverage(const Pixels& pixels) {
     bool any = false, all = true;
@@ -135,7 +136,7 @@ std::shared_ptr<const DecodedPicture> DecodedPicture::of_asset(std::string asset
 
 const Pixels& DecodedPicture::pixels() const {
     if (pixels_.rgba.empty() && asset_) {
-        pixels_ = decode_asset(asset_->name);
+        pixels_ = decode(*asset_);
         if (pixels_.width != width_px() || pixels_.height != height_px())
             program_fault("asset " + std::string(asset_->name) + " decodes to another size than the build gave");
     }

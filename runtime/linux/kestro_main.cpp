@@ -29,7 +29,7 @@
 #include "runtime/posix/locks/single_copy.h"
 #include "runtime/x11/x11_platform.h"
 #if KESTRO_WAYLAND
-#include "runtime/common/program_module.h"
+#include "runtime/posix/program_module.h"
 #include "runtime/wayland/saver_module.h"
 #endif
 
@@ -53,7 +53,7 @@ void run_saver_on_wayland_if_wanted(const std::vector<std::string>& args, kestro
     const bool named = forced == kestro::entry::Backend::wayland;
 #if KESTRO_WAYLAND
     std::string why;
-    kestro::rt::ProgramModule module = kestro::rt::load_program_module("kestro-wayland.so", "kestro_wayland_saver", why);
+    kestro::posix::ProgramModule module = kestro::posix::load_program_module("kestro-wayland.so", "kestro_wayland_saver", why);
     if (!module.entry) {
         // A broken install: said, and on a Wayland desktop with Xwayland
         // the saver still runs, unless Wayland was asked for by name.
@@ -62,7 +62,7 @@ void run_saver_on_wayland_if_wanted(const std::vector<std::string>& args, kestro
         return;
     }
     reinterpret_cast<decltype(&kestro_wayland_saver)>(module.entry)(args, lock, why);
-    kestro::rt::unload_program_module(module);
+    kestro::posix::unload_program_module(module);
     if (named) end_saying("KESTRO_BACKEND=wayland, but " + why);
 #else
     (void)args;

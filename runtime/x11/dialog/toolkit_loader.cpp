@@ -4,7 +4,7 @@
 #include <clocale>
 #include <string>
 
-#include "runtime/common/program_module.h"
+#include "runtime/posix/program_module.h"
 #include "runtime/x11/xlib/x_errors.h"
 
 namespace kestro::x11 {
@@ -13,7 +13,7 @@ Toolkit& dialog_toolkit(Display* display, OtherEvent other_event, void* data) {
     static Toolkit* toolkit = nullptr;
     if (toolkit) return *toolkit;
     std::string error;
-    const rt::ProgramModule module = rt::load_program_module("kestro-dialog.so", "kestro_dialog_toolkit", error);
+    const posix::ProgramModule module = posix::load_program_module("kestro-dialog.so", "kestro_dialog_toolkit", error);
     if (!module.entry) end_with_message("cannot load the options dialog " + error);
     const auto entry = reinterpret_cast<decltype(&kestro_dialog_toolkit)>(module.entry);
     // The dialog's keyboard input method follows the user's locale, as

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Loads the dialog's toolkit module (toolkit.h) once, the first time a window
-// with widgets is loaded, from where runtime/common/program_module.h finds it.
+// with widgets is loaded, from where runtime/posix/program_module.h finds it.
 // A module that cannot be loaded ends the program with a message naming it,
 // and status 1.
 #pragma once

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace kestro::rt {
+namespace kestro::posix {
 
 struct ProgramModule {
     void* handle = nullptr;
@@ -26,4 +26,4 @@ ProgramModule load_program_module(const char* name, const char* entry, std::stri
 // brought; nothing of it may be running or held.
 void unload_program_module(ProgramModule& module);
 
-}  // namespace kestro::rt
+}  // namespace kestro::posix

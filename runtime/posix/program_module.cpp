@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "runtime/common/program_module.h"
+#include "runtime/posix/program_module.h"
 
 #include <dlfcn.h>
 
 #include <filesystem>
 
-namespace kestro::rt {
+namespace kestro::posix {
 namespace {
 
 // Where the install puts modules, relative to the program's folder (from the
@@ -46,4 +46,4 @@ void unload_program_module(ProgramModule& module) {
     module = {};
 }
 
-}  // namespace kestro::rt
+}  // namespace kestro::posix
