@@ -434,6 +434,14 @@ class Bed:
         self.shots += 1
         return os.path.join(self.shots_dir, f"{self.shots}.output{output}.png")
 
+    def reachable(self, path):
+        """A copy of a file of the tree or the build in the scratch folder, for the bed's user to
+        run: a clone or build folder may be private to root."""
+        copy = os.path.join(self.scratch, os.path.basename(path))
+        if not os.path.exists(copy):
+            shutil.copy(path, copy)
+        return copy
+
     # -- an injector speaking wl_inject's line protocol on stdin and stdout --
     def start_injector(self, argv):
         with open(os.path.join(self.scratch, "injector.log"), "w") as log:
@@ -555,7 +563,7 @@ class Sway(Bed):
             raise NotReady(f"sway has {len(self.sway_outputs())} outputs, not {self.output_count}")
         inject = os.environ.get("WL_INJECT")
         if inject:
-            self.start_injector([inject])
+            self.start_injector([self.reachable(inject)])
 
     # swaymsg waits 3 s for sway's answer, and no option makes that longer; a loaded machine may
     # take longer (seen at a load of 60 on 8 cores). The commands used here can be sent again
@@ -730,7 +738,7 @@ class Mutter(Bed):
         for _ in range(self.output_count):
             monitors += ["--virtual-monitor", f"{self.size[0]}x{self.size[1]}"]
         self.start_mutter(["--headless", *monitors])
-        self.start_injector([SYSTEM_PYTHON, os.path.join(HERE, "mutter_input.py")])
+        self.start_injector([SYSTEM_PYTHON, self.reachable(os.path.join(HERE, "mutter_input.py"))])
 
     def start_bus(self):
         bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1",
