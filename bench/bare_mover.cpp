@@ -8,7 +8,8 @@
 // decoder, so start-up and memory weigh the same bytes and the same work.
 // Each picture is decoded once, its pixels turned into the visual's 32-bit
 // ones where the decoder left them, sent with one XPutImage into a pixmap of
-// its own, and let go; the screen is drawn with XCopyArea from the pixmaps.
+// its own, and let go (the freed heap pages too, once all are sent); the
+// screen is drawn with XCopyArea from the pixmaps.
 // Every picture here is a BMP without alpha (the only kind the build
 // embeds), so each is opaque and copied whole: no clip mask is needed, as
 // kestro needs none for them.
@@ -36,6 +37,7 @@
 // Run: bench_bare_mover on $DISPLAY; ends on SIGTERM.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/prctl.h>
 
@@ -160,6 +162,9 @@ int main() {
     first_picture(d, w, copy);
     const auto shown = Clock::now();
     const std::array<Pixmap, kRunningFrames> frames = running_frames(d, w, copy);
+    // Decoding is over: what it freed goes back to the system, as kestro's
+    // uploads give it back, rather than staying in the heap for the run.
+    malloc_trim(0);
     XGCValues black_values{};
     black_values.foreground = BlackPixel(d, DefaultScreen(d));
     const GC black = XCreateGC(d, w, GCForeground, &black_values);
