@@ -2,7 +2,21 @@
 // kestro on X11 beside a bare Xlib client that shows the same thing with the
 // same two timers (bare_mover.cpp), each on a private Xvfb, in interleaved
 // pairs (the order alternates from pair to pair) at 1920 x 1080 and
-// 3840 x 2160. Each run:
+// 3840 x 2160.
+//
+// The reference is fair because it does the saver's work the plainest way:
+// it carries the same embedded pictures (the deflated table kestro carries)
+// and decodes them with the same decoder; it shows the saver's first picture
+// (the banner and the figure's first frame, where kestro shows them), then
+// runs the row sweep with the saver's running frames, each picture uploaded
+// once as a pixmap and copied. What it leaves out is what a bare client does
+// not need: a toolkit, the other phases of the cycle, layouts, scaling. So
+// start-up counts decoding and uploading what the first picture shows, and
+// private memory counts the pictures carried, on both sides; the sweep is
+// read off the screen the same way for both (the lit boxes of the same
+// running frames).
+//
+// Each run:
 //   - starts the client on a black screen and takes the time from just
 //     before its exec to the first drawing that shows something, on the X
 //     server's clock (first_picture.h): its start-up;
@@ -120,7 +134,7 @@ Run run_kestro(int width, int height) {
 Run run_reference(int width, int height) {
     return run_client(width, height,
                       [](const Xvfb& x, const std::string& dir) { return Process({KESTRO_BARE_MOVER}, x.env(dir)); },
-                      {LitBox{0, 0, 55, 53}});
+                      saver_running_frames());
 }
 
 // One figure of a run; per step where the run counted steps.
