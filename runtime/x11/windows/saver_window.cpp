@@ -97,36 +97,43 @@ rt::Geometry SaverWindow::geometry() const {
     return laid_out_geometry({0, 0, rt::to_twips(screen_.w / scale_), rt::to_twips(screen_.h / scale_)});
 }
 
+// The first picture goes in the requests that follow the map: the server
+// reads them in order, so a window that maps at once (override-redirect, or
+// an own window) shows it without a round trip; one a window manager maps
+// later is painted on its Expose. What needs the window mapped (the
+// pointer's place, the focus, the keyboard) waits for its MapNotify, in
+// first_mapped(), after the pass's drawing, so none of it (the pointer's
+// place is a round trip, answered only once the server has painted the
+// mapped window) stands before the first picture.
 void SaverWindow::show() {
     if (shown_) return;
     XMapRaised(display_, window_);
     shown_ = true;
-    // Where the pointer is as the window appears: a window shown under a still
-    // pointer has not seen it move. The place is given even when the pointer
-    // is on another screen.
+    scene_.damage(rt::covering({0, 0, width_, height_}, scale_));
+    // A window without a frame is mapped as the server reads the request, so
+    // the focus can follow in the next one: the saver hears it gained the
+    // focus (and starts its show) a round trip sooner.
+    if (is_saver()) XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+}
+
+// Where the pointer is as the window appears: a window shown under a still
+// pointer has not seen it move. The place is given even when the pointer is
+// on another screen. Then a framed window takes the focus, as showing a
+// window on the desktop does (without a window manager nobody else would give
+// it; a saver took it as it was shown), and a saver the keyboard, after the
+// focus so the grab moves none.
+void SaverWindow::first_mapped() {
     ::Window root = 0, child = 0;
     int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
     unsigned buttons = 0;
     XQueryPointer(display_, window_, &root, &child, &root_x, &root_y, &window_x, &window_y, &buttons);
     pointer_seen(root_x, root_y);
     if (own_) return;   // it takes no input, focus included
-    take_focus();
+    if (!is_saver()) XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
     if (layout().state == rt::WindowState::maximized) {
         keyboard_wanted_ = true;
-        take_keyboard();   // after the focus, so the grab moves none
+        take_keyboard();
     }
-}
-
-// Gives the shown window the keyboard focus, as showing a window on the
-// desktop does; without a window manager nobody else would. The focus can go
-// only to a window that is mapped: the map is waited for (an override-redirect
-// window is mapped at once; a framed one once its manager maps it).
-void SaverWindow::take_focus() {
-    XEvent ev;
-    XIfEvent(display_, &ev, [](Display*, XEvent* e, XPointer w) {
-        return Bool(e->type == MapNotify && e->xmap.window == *reinterpret_cast<::Window*>(w));
-    }, reinterpret_cast<XPointer>(&window_));
-    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
 }
 
 // Taken while the window has the focus, the grab moves no focus and so
@@ -217,6 +224,11 @@ void SaverWindow::unmapped() {
 }
 
 void SaverWindow::mapped() {
+    if (!shown_) return;
+    if (!mapped_once_) {
+        mapped_once_ = first_map_pending_ = true;
+        return;
+    }
     if (!mapping_again_) return;
     mapping_again_ = false;
     // Unmapping gave the focus back to the root window; no window manager
@@ -247,6 +259,10 @@ void SaverWindow::draw_changes() {
         return;
     }
     scene_.draw_changes(*blitter_);
+    if (first_map_pending_) {
+        first_map_pending_ = false;
+        first_mapped();
+    }
 }
 
 void SaverWindow::follow_screen(PixelRect screen) {

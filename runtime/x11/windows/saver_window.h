@@ -74,7 +74,7 @@ private:
     bool is_saver() const { return !own_ && !layout().border_and_title; }
     void take_input(XEvent& event);
     void focus(bool gained);
-    void take_focus();
+    void first_mapped();
     void take_keyboard();
     void unmapped();
     void mapped();
@@ -91,6 +91,8 @@ private:
     rt::SpriteScene scene_;
     std::unique_ptr<XBlitter> blitter_;
     bool shown_ = false;
+    bool mapped_once_ = false;        // the first MapNotify after showing came
+    bool first_map_pending_ = false;  // and first_mapped() waits for the pass's drawing
     bool focused_ = false;
     bool unmapped_ = false;      // by another client, and not mapped again yet
     bool mapping_again_ = false;

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/x11/xlib/x_blitter.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -13,6 +17,17 @@
 
 namespace kestro::x11 {
 namespace {
+
+// The pages of what a picture's decoding and upload freed, back to the
+// system: glibc keeps freed memory inside its heap, where it would stay in
+// the saver's resident memory for the rest of its run, though the next
+// picture needs far less of it. Some 50 KB at /s's start; a picture is
+// uploaded once a scale, so this runs a few dozen times in a run.
+void give_back_freed_pages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // What X requests can address: coordinates are 16 bits. Nothing of a window
 // lies before its corner, so drawing is clipped to this.
@@ -147,6 +162,7 @@ const XBlitter::Uploaded& XBlitter::upload(const rt::Picture& picture) {
     put_colours(up.pixels, p);
     if (!picture.opaque()) up.masked = masked_gc(p);
     decoded.release();
+    give_back_freed_pages();
     return up;
 }
 
