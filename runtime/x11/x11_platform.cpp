@@ -44,9 +44,15 @@ Display* X11Platform::display() const {
 }
 
 // Monitors whole: a work area leaves out panels, which a screen saver covers too.
+// Their changes are asked for before the first reading, so that reading holds
+// until the server tells otherwise, covers or not.
 const std::vector<rt::PixelRect>& X11Platform::monitors() const {
     if (monitors_.empty()) {
         Display* d = display();
+        if (!asked_for_monitor_changes_) {
+            watching_monitors_ = watch_monitor_changes(d, DefaultScreen(d));
+            asked_for_monitor_changes_ = true;
+        }
         monitors_ = x_monitors(d, DefaultScreen(d));
     }
     return monitors_;
@@ -106,25 +112,27 @@ void X11Platform::show_window(rt::Form& window, rt::ShowStyle style) {
     loop_.run_until([&w] { return !w.shown(); });
 }
 
+// The monitors as last read: a change the server told of since then is in
+// the queue still, and the covers follow it when it is handled.
 void X11Platform::cover_other_monitors(SaverWindow& saver) {
     covered_ = &saver;
     covers_ = std::make_unique<CoverWindows>(display(), saver);
-    watching_monitors_ = watch_monitor_changes(display(), RootWindow(display(), DefaultScreen(display())));
-    monitors_changed();
+    follow_monitors();
 }
 
-// Also when the covers start: the monitors may have changed since they were
-// first read, before the server was asked to tell.
-void X11Platform::monitors_changed() {
-    monitors_.clear();
+void X11Platform::follow_monitors() {
     const std::vector<PixelRect> all = monitors();
     covered_->follow_screen(all.front());
     covers_->follow(all);
 }
 
+// Read again now when covers follow them, else when next asked. A toolkit
+// sees the change too: it may follow the screen in its own way.
 bool X11Platform::dispatch(XEvent& event) {
     if (watching_monitors_ && is_monitor_change(display_, event)) {
-        monitors_changed();
+        monitors_.clear();
+        if (!covers_) return false;
+        follow_monitors();
         return true;
     }
     if (covers_ && covers_->handle(event)) return true;

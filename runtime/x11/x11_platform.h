@@ -84,8 +84,8 @@ public:
 private:
     _XDisplay* display() const;
     // The monitors of the X screen in pixels, the primary one first: read on
-    // first use and again when the server says they changed (each reading
-    // costs three round trips, and the saver's screen is asked for often).
+    // first use and again when the server says they changed (a reading costs
+    // a round trip, and the saver's screen is asked for often).
     const std::vector<rt::PixelRect>& monitors() const;
     // The saver's screen, in pixels: the primary monitor or the window it shows in.
     rt::PixelRect saver_screen() const;
@@ -94,7 +94,8 @@ private:
     int display_scale() const;
     // Covers the other monitors while `saver` shows, and follows their changes.
     void cover_other_monitors(SaverWindow& saver);
-    void monitors_changed();
+    // The saver window and its covers onto the monitors.
+    void follow_monitors();
     // Hands an X event to the window it is for; false when none takes it.
     bool dispatch(union _XEvent& event);
     static bool dispatch_for_toolkit(union _XEvent& event, void* platform);
@@ -111,7 +112,8 @@ private:
     mutable std::vector<rt::PixelRect> monitors_;   // empty until read
     std::string nothing_opens_;
     bool loaded_window_ = false;
-    bool watching_monitors_ = false;
+    mutable bool asked_for_monitor_changes_ = false;
+    mutable bool watching_monitors_ = false;   // the server tells of monitor changes
     SaverWindow* covered_ = nullptr;   // the saver window the covers go with
     std::unique_ptr<CoverWindows> covers_;
     Toolkit* toolkit_ = nullptr;   // once a window with widgets was loaded

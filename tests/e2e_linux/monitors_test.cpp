@@ -6,8 +6,8 @@
 // a larger projector mirroring the primary from the same corner, or a monitor
 // half over it. Input over a cover counts as input on the saver and takes no
 // focus. The monitors come from RandR (monitors set on an Xvfb) or from
-// Xinerama (an Xephyr joining two screens). When the server's screen changes
-// while it runs, the saver window and the covers follow.
+// Xinerama (an Xephyr joining two screens). When the server's screen or its
+// monitors change while it runs, the saver window and the covers follow.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -227,6 +227,32 @@ TEST(MonitorChangeTest, SaverWindowAndCoversFollowTheScreen) {
     EXPECT_TRUE(eventually(kLookCap, [&] {
         return x.viewable_windows().size() == 2 && window_at(x, kPrimary) && window_at(x, {1024, 0, 256, 960});
     })) << "the saver and a cover did not follow the two monitors";
+    EXPECT_TRUE(saver.running());
+}
+
+// Monitors set and taken away on an Xvfb, the screen's size the same: the
+// saver window and the covers follow. The server tells of monitors set by hand
+// at its next change of the outputs, here of which one is the primary.
+TEST(MonitorChangeTest, SaverWindowAndCoversFollowMonitorsSetAndTakenAway) {
+    TempDir dir;
+    Xvfb x(1824, 768);
+    Process saver = start_kestro(x, {"/s"}, dir.path());
+    ASSERT_TRUE(x.wait_for_windows(1, kWindowCap)) << "no saver";
+    ASSERT_TRUE(window_at(x, {0, 0, 1824, 768})) << "the saver does not take the one monitor, the whole screen";
+
+    ASSERT_EQ(x.run({"xrandr", "--setmonitor", "left", "1024/270x768/200+0+0", "screen"}), 0);
+    ASSERT_EQ(x.run({"xrandr", "--setmonitor", "right", "800/210x600/160+1024+0", "none"}), 0);
+    ASSERT_EQ(x.run({"xrandr", "--output", "screen", "--primary"}), 0);
+    EXPECT_TRUE(eventually(kLookCap, [&] {
+        return x.viewable_windows().size() == 2 && window_at(x, kPrimary) && window_at(x, kSecond);
+    })) << "the saver and a cover did not follow the two monitors";
+
+    ASSERT_EQ(x.run({"xrandr", "--delmonitor", "right"}), 0);
+    ASSERT_EQ(x.run({"xrandr", "--noprimary"}), 0);
+    EXPECT_TRUE(eventually(kLookCap, [&] {
+        const auto windows = x.viewable_windows();
+        return windows.size() == 1 && windows.front().outer == kPrimary;
+    })) << "the cover of the monitor taken away stayed";
     EXPECT_TRUE(saver.running());
 }
 

@@ -3,7 +3,9 @@
 // saver and the hack, once they draw, map none of their libraries, while the
 // dialog maps them all. Nor do the saver and the hack map the pointer-theme
 // libraries that Xlib loads for any one-bit pixmap made through it (their
-// blank pointer and their pictures' masks are made without it). A standalone kestro whose dialog module is missing
+// blank pointer and their pictures' masks are made without it), nor Xlib's
+// RandR and Xinerama libraries and the two they bring (the monitors are read
+// through xcb's). A standalone kestro whose dialog module is missing
 // says so when asked for the dialog, and ends with status 1. The toolkit
 // leaves the program's X error policy alone: the dialog too ends on losing its
 // X server with one line naming it.
@@ -22,6 +24,8 @@ namespace {
 const std::vector<std::string> kToolkitLibraries{"libfltk", "libXft", "libfontconfig", "libfreetype"};
 // The pointer theme's, which Xlib loads when it first makes a one-bit pixmap.
 const std::vector<std::string> kPointerThemeLibraries{"libXcursor", "libXfixes"};
+// Xlib's monitor libraries, and what they bring along.
+const std::vector<std::string> kXlibMonitorLibraries{"libXrandr", "libXinerama", "libXext", "libXrender"};
 
 struct Program {
     const char* name;
@@ -50,6 +54,7 @@ TEST_P(ToolkitTest, OnlyTheDialogMapsTheToolkitAndItsFonts) {
     EXPECT_EQ(libraries_mapped(kestro.pid(), kToolkitLibraries), expected);
     if (!run.toolkit) {
         EXPECT_EQ(libraries_mapped(kestro.pid(), kPointerThemeLibraries), std::vector<std::string>{});
+        EXPECT_EQ(libraries_mapped(kestro.pid(), kXlibMonitorLibraries), std::vector<std::string>{});
     }
 }
 
