@@ -63,7 +63,9 @@ describe('real clock', () => {
       const shot = pixels(file);
       assert.deepEqual([shot.width, shot.height], [640, 480]);
       const expected = expectedScreen(640, 480, states(lines).at(-1));
-      assert.ok(lit(expected) > 1000, 'the figure and the banner show');
+      // The banner shows for 1.7 s in every 64, and the keys may come after it has gone: what the last
+      // state is sure to show is the figure (700 to 1100 lit pixels a frame), so the screen compared is no black one.
+      assert.ok(lit(expected) > 500, 'the figure shows');
       let differing = 0;
       for (let i = 0; i < expected.length; ++i) if (expected[i] !== shot.rgb[i]) ++differing;
       assert.equal(differing, 0, `${differing} colour values differ from ${JSON.stringify(states(lines).at(-1))}`);
@@ -177,7 +179,9 @@ describe('real clock', () => {
       const shot = pixels(file);
       assert.deepEqual([shot.width, shot.height], screen.map((n) => n * scale));
       const expected = expectedScreen(screen[0], screen[1], states(await trace(page)).at(-1));
-      assert.ok(lit(expected) > 1000, 'the figure and the banner show');
+      // The banner shows for 1.7 s in every 64, and the keys may come after it has gone: what the last
+      // state is sure to show is the figure (700 to 1100 lit pixels a frame), so the screen compared is no black one.
+      assert.ok(lit(expected) > 500, 'the figure shows');
       let differing = 0;
       for (let y = 0; y < shot.height; ++y) {
         for (let x = 0; x < shot.width; ++x) {
