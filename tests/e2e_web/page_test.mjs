@@ -258,6 +258,7 @@ describe('real clock', () => {
 
   test('the dialog\'s close box ends it, as closing the window does on the desktop', async () => {
     const page = await open({ cmd: '/c', flags: ['trace'] });
+    await page.waitForSelector('.title button');   // the page makes the dialog once the module runs
     await page.click('.title button');
     await waitUntilDone(page);
     assert.equal((await trace(page)).at(-1).end, 'no-window');
