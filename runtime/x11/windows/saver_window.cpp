@@ -101,7 +101,7 @@ rt::Geometry SaverWindow::geometry() const {
 // reads them in order, so a window that maps at once (override-redirect, or
 // an own window) shows it without a round trip; one a window manager maps
 // later is painted on its Expose. What needs the window mapped (the
-// pointer's place, the focus, the keyboard) waits for its MapNotify, in
+// pointer's place, a framed window's focus, the keyboard) waits for its MapNotify, in
 // first_mapped(), after the pass's drawing, so none of it (the pointer's
 // place is a round trip, answered only once the server has painted the
 // mapped window) stands before the first picture.
